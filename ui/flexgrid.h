@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QString>
+#include <QTableView>
+
+#include <array>
+#include <vector>
+
+class FlexGridModel;
+
+// A small grid in the manner of the classic flex grid control: a fixed
+// header row 0, rows addressed by number, a current cell that writes go to,
+// and texts held as plain strings. Shown through a read-only QTableView; the
+// view is told of changes once per turn of the event loop, so that filling
+// thousands of rows one cell at a time stays cheap.
+class FlexGrid : public QTableView {
+    Q_OBJECT
+public:
+    static constexpr int kCols = 8;
+    // CellAlignment value: centred both ways.
+    static constexpr int kAlignCenterCenter = 4;
+
+    explicit FlexGrid(QWidget* parent = nullptr);
+    ~FlexGrid() override;
+
+    // Rows, header included; setting drops or adds rows at the end.
+    int Rows() const;
+    void setRows(int rows);
+
+    // The current cell.
+    int Row() const { return m_row; }
+    int Col() const { return m_col; }
+    void setRow(int row);
+    void setCol(int col);
+
+    // Writes go to the current cell.
+    void setText(const QString& text);
+    void setCellAlignment(int alignment);
+    int CellAlignment(int row, int col) const;
+
+    void setColWidth(int col, int twips);
+    int ColWidth(int col) const { return m_colWidthTwips[static_cast<size_t>(col)]; }
+
+    QString TextMatrix(int row, int col) const;
+
+    // Appends a row; the text holds the cells from column 0 on, tab-separated.
+    void AddItem(const QString& item);
+
+    // Drops record rows 1..count (the header stays).
+    void removeFirstRows(int count);
+
+    // The property behind dispatch id 92: the least height of a row, in
+    // points. The window always asks for 11, which keeps every row tall
+    // enough for its 9-point text.
+    void setRowHeightMin(float points);
+    float RowHeightMin() const { return m_rowHeightMin; }
+
+    // Brings the view up to date now rather than at the next turn of the loop.
+    void refreshView();
+
+private:
+    void scheduleRefresh();
+
+    FlexGridModel* m_model;
+    int m_row = 0;
+    int m_col = 0;
+    float m_rowHeightMin = 0;
+    std::array<int, kCols> m_colWidthTwips{};
+    bool m_refreshPending = false;
+    bool m_syncingCurrent = false;
+};

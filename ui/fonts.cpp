@@ -1,0 +1,29 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fonts.h"
+
+#include <QStringList>
+
+namespace Fonts {
+
+void installSubstitutions()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(kFace, {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
+                                           QStringLiteral("Noto Sans CJK JP")});
+        return true;
+    }();
+    (void)done;
+}
+
+QFont font(double pointSize, bool bold)
+{
+    QFont f(kFace);
+    f.setPointSizeF(pointSize);
+    f.setWeight(bold ? QFont::Bold : QFont::Normal);
+    f.setItalic(false);
+    f.setUnderline(false);
+    f.setStrikeOut(false);
+    return f;
+}
+
+} // namespace Fonts

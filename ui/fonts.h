@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace Fonts {
+
+// The face every control asks for.
+inline const QString kFace = QStringLiteral("ＭＳ Ｐゴシック");
+
+// Maps the face to the Japanese proportional Gothic faces Linux has; must
+// run before the first font is resolved. Safe to call more than once.
+void installSubstitutions();
+
+QFont font(double pointSize, bool bold);
+
+} // namespace Fonts

@@ -1,0 +1,448 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "form1.h"
+
+#include "flexgrid.h"
+#include "fonts.h"
+#include "layout.h"
+#include "misssound.h"
+#include "twips.h"
+
+#include "historyfile.h"
+#include "recordtext.h"
+#include "runtimetext.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const QString kSoundName = QStringLiteral("no.wav");
+const QString kAllClearMessage = QStringLiteral("全てクリアしました｡");
+const QString kAllClearLabel = QStringLiteral("ALL CLEAR");
+const QString kApplicationTitle = QStringLiteral("Quimbel");
+
+const Layout::Control& layoutOf(const char* name)
+{
+    for (const auto& control : Layout::kControls) {
+        if (qstrcmp(control.name, name) == 0)
+            return control;
+    }
+    qFatal("no layout for %s", name);
+}
+
+// Places a control from the layout table and gives it its font and text.
+template <typename W>
+W* place(W* widget, const char* name)
+{
+    const Layout::Control& c = layoutOf(name);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(Twips::toPixels(c.left, c.top, c.width, c.height));
+    if (c.pointSize > 0)
+        widget->setFont(Fonts::font(c.pointSize, c.bold));
+    if constexpr (requires { widget->setText(QString()); })
+        widget->setText(QString::fromUtf8(c.text));
+    return widget;
+}
+
+} // namespace
+
+int value(const QCheckBox* box)
+{
+    return box->isChecked() ? 1 : 0;
+}
+
+Form1::Form1(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+                          | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    Fonts::installSubstitutions();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kApplicationTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/quimbel.ico")));
+    setFixedSize(Twips::toPixels(Layout::kClientWidth), Twips::toPixels(Layout::kClientHeight));
+    createControls();
+    Form_Load();
+    placeOnScreen();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createControls()
+{
+    for (int i = 0; i < kBoardSize; ++i) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(QStringLiteral("Command1_%1").arg(i));
+        button->setGeometry(Twips::toPixels(Layout::kBoardLeft[static_cast<size_t>(i % Layout::kBoardColumns)],
+                                            Layout::kBoardTop[static_cast<size_t>(i / Layout::kBoardColumns)],
+                                            Layout::kBoardButtonWidth, Layout::kBoardButtonHeight));
+        button->setFont(Fonts::font(Layout::kBoardPointSize, false));
+        button->setEnabled(false);
+        connect(button, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
+        Command1[static_cast<size_t>(i)] = button;
+    }
+
+    Picture1 = place(new QLabel(this), "Picture1");
+    Picture1->setPixmap(QPixmap(QStringLiteral(":/title.gif")));
+    Picture1->setFocusPolicy(Qt::NoFocus);
+
+    lbl_s = place(new QLabel(this), "lbl_s");
+    lbl_s->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lbl_s->setLineWidth(1);
+    lbl_next = place(new QLabel(this), "lbl_next");
+    lbl_next->hide();
+    lbl_nextchar = place(new QLabel(this), "lbl_nextchar");
+    for (QLabel* label : {lbl_s, lbl_next, lbl_nextchar})
+        label->setAlignment(Qt::AlignCenter);
+
+    cmdDel = place(new QPushButton(this), "cmdDel");
+    cmd_start = place(new QPushButton(this), "cmd_start");
+    connect(cmdDel, &QPushButton::clicked, this, &Form1::cmdDel_Click);
+    connect(cmd_start, &QPushButton::clicked, this, &Form1::cmd_start_Click);
+
+    mfg_Grid = place(new FlexGrid(this), "mfg_Grid");
+    mfg_Grid->horizontalHeader()->setFont(mfg_Grid->font());
+
+    // The frame is only drawn behind the options, which belong to the window.
+    Frame1 = place(new QGroupBox(this), "Frame1");
+    Frame1->setTitle(QString::fromUtf8(layoutOf("Frame1").text));
+    Frame1->setFocusPolicy(Qt::NoFocus);
+    chk1_next = place(new QCheckBox(this), "chk1_next");
+    chk2_sound = place(new QCheckBox(this), "chk2_sound");
+    chk3_delete = place(new QCheckBox(this), "chk3_delete");
+    chk4_Save = place(new QCheckBox(this), "chk4_Save");
+
+    tmr_Count = new QTimer(this);
+    tmr_Count->setObjectName(QStringLiteral("tmr_Count"));
+    tmr_Count->setInterval(1000);
+    tmr_Count->setTimerType(Qt::PreciseTimer);
+    connect(tmr_Count, &QTimer::timeout, this, &Form1::tmr_Count_Timer);
+
+    // A precise timer: a coarse one may fire up to 5% late and the clock counts ticks.
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    Timer1->setTimerType(Qt::PreciseTimer);
+    connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+
+    // Keyboard focus: START, the board from 1 to 47 then 0, the table, CLEAR, the options.
+    QWidget* previous = cmd_start;
+    auto chain = [&previous](QWidget* next) {
+        QWidget::setTabOrder(previous, next);
+        previous = next;
+    };
+    for (int i = 1; i < kBoardSize; ++i)
+        chain(Command1[static_cast<size_t>(i)]);
+    chain(Command1[0]);
+    chain(mfg_Grid);
+    chain(cmdDel);
+    chain(chk4_Save);
+    chain(chk3_delete);
+    chain(chk1_next);
+    chain(chk2_sound);
+    cmd_start->setFocus();
+}
+
+void Form1::placeOnScreen()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QRect client(QPoint(0, 0), size());
+    client.moveCenter(screen->geometry().center());
+    move(client.topLeft());
+}
+
+QString Form1::historyPath()
+{
+    return QString::fromLatin1(HistoryFile::kFileName);
+}
+
+int Form1::messageBox(const QString& text, MessageButtons buttons, const QString& title)
+{
+    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? kApplicationTitle : title, text,
+                    QMessageBox::NoButton, this);
+    box.setTextFormat(Qt::PlainText);
+    if (buttons == YesNo) {
+        QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+        QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+        for (QPushButton* b : {yes, no})
+            b->setIcon(QIcon());
+        box.setDefaultButton(yes);
+        box.setEscapeButton(no);
+        box.exec();
+        return box.clickedButton() == yes ? Yes : No;
+    }
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    ok->setIcon(QIcon());
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+    return Ok;
+}
+
+// ---- Start-up and shutdown
+
+void Form1::Form_Load()
+{
+    random.seedFromClock();
+    Grid_Open();
+}
+
+void Form1::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    tmr_Count->stop();
+    Timer1->stop();
+    OverSave();
+}
+
+void Form1::closeEvent(QCloseEvent* event)
+{
+    Form_Unload();
+    event->accept();
+}
+
+// ---- START, the countdown and the start of play
+
+void Form1::cmd_start_Click()
+{
+    tmr_Count->start();
+    Timer1->stop();
+    lbl_s->setText(QString());
+    game.countdown = kCountdownStart;
+    lbl_nextchar->setText(QString());
+    tmr_Count_Timer();
+}
+
+void Form1::showOnBoard(const QString& caption)
+{
+    for (QPushButton* button : Command1) {
+        button->setEnabled(true);
+        button->setText(caption);
+    }
+}
+
+void Form1::tmr_Count_Timer()
+{
+    if (countdownStep(game) == 0) {
+        tmr_Count->stop();
+        showOnBoard(QString());
+        Start_proc();
+    } else {
+        showOnBoard(RuntimeText::fromNumber(game.countdown));
+    }
+}
+
+void Form1::Start_proc()
+{
+    const bool hintShown = value(chk1_next) != 1;
+    lbl_next->setVisible(hintShown);
+    lbl_nextchar->setVisible(hintShown);
+    resetForPlay(game);
+    Timer1->start();
+    for (QPushButton* button : Command1)
+        button->setEnabled(true);
+    deal(game, random, [this](int button, int number) {
+        Command1[static_cast<size_t>(button)]->setText(RuntimeText::fromNumber(number));
+    });
+    lbl_nextchar->setText(QStringLiteral("1"));
+}
+
+void Form1::Timer1_Timer()
+{
+    clockTick(game);
+    lbl_s->setText(clockText(game));
+}
+
+// ---- A press on the board
+
+void Form1::eraseButton(int index)
+{
+    QPushButton* button = Command1[static_cast<size_t>(index)];
+    button->setText(QString());
+    button->setEnabled(false);
+}
+
+void Form1::Command1_Click(int index)
+{
+    if (index < 0 || index >= kBoardSize)
+        return;
+    const auto number = RuntimeText::toNumber(Command1[static_cast<size_t>(index)]->text());
+    switch (judgePress(game, index, number)) {
+    case PressResult::Miss:
+        if (value(chk2_sound) == 1)
+            MissSound::play(kSoundName);
+        break;
+    case PressResult::Correct:
+        if (value(chk3_delete) == 1)
+            eraseButton(game.pressedIndex);
+        lbl_nextchar->setText(RuntimeText::fromNumber(game.nextNumber));
+        break;
+    case PressResult::AllClear:
+        if (value(chk3_delete) == 1)
+            eraseButton(game.pressedIndex);
+        Timer1->stop();
+        messageBox(kAllClearMessage);
+        lbl_nextchar->setText(kAllClearLabel);
+        if (value(chk4_Save) == 0)
+            Grid_Add_Item();
+        break;
+    }
+}
+
+// ---- The history table
+
+void Form1::Grid_Open()
+{
+    mfg_Grid->setRowHeightMin(11.0f);
+    mfg_Grid->setRows(1);
+    mfg_Grid->setRow(0);
+    mfg_Grid->setCol(0);
+    for (int c = 0; c < FlexGrid::kCols; ++c) {
+        const auto& column = Layout::kGridColumns[static_cast<size_t>(c)];
+        mfg_Grid->setCol(c);
+        mfg_Grid->setText(QString::fromUtf8(column.header));
+        mfg_Grid->setColWidth(c, column.width);
+        mfg_Grid->setCellAlignment(FlexGrid::kAlignCenterCenter);
+    }
+    rowNumber = 1;
+
+    int total = 0;
+    const auto report = HistoryFile::read(historyPath(), [&](const HistoryRecord& loaded) {
+        ++total;
+        if (rowNumber <= kMaxHistoryRecords)
+            loadHistoryRecord(loaded);
+    });
+
+    // More records than the table can number: keep the newest ones, and the
+    // original file beside, so that the save does not destroy the rest.
+    if (total > kMaxHistoryRecords) {
+        if (report.keptCopy.isEmpty())
+            HistoryFile::keepCopy(historyPath());
+        QFile file(historyPath());
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            file.close();
+            mfg_Grid->setRows(1);
+            rowNumber = 1;
+            int skip = total - kMaxHistoryRecords;
+            HistoryFile::decode(bytes, [&](const HistoryRecord& loaded) {
+                if (skip > 0) {
+                    --skip;
+                    return;
+                }
+                if (rowNumber <= kMaxHistoryRecords)
+                    loadHistoryRecord(loaded);
+            });
+        }
+    }
+}
+
+void Form1::loadHistoryRecord(const HistoryRecord& loaded)
+{
+    record = loaded;
+    mfg_Grid->setRowHeightMin(11.0f);
+    mfg_Grid->setRows(rowNumber + 1);
+    mfg_Grid->setRow(rowNumber);
+    const std::array<QString, FlexGrid::kCols> cells{
+        RuntimeText::fromNumber(rowNumber), record.dateText,   record.timeText,  RuntimeText::fromNumber(record.misses),
+        record.playTime,                    record.perCorrect, record.hintMark, record.eraseMark};
+    for (int c = 0; c < FlexGrid::kCols; ++c) {
+        mfg_Grid->setCol(c);
+        mfg_Grid->setText(cells[static_cast<size_t>(c)]);
+        mfg_Grid->setCellAlignment(FlexGrid::kAlignCenterCenter);
+    }
+    ++rowNumber;
+}
+
+void Form1::Grid_Add_Item()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    record.dateText = RuntimeText::dateText(now.date());
+    record.timeText = RuntimeText::timeText(now.time());
+    record.playTime = lbl_s->text();
+    record.perCorrect = perCorrectText(game.clockMinutes, game.clockSeconds);
+    record.misses = game.missCount;
+    record.hintMark = hintMark(value(chk1_next));
+    record.eraseMark = eraseMark(value(chk3_delete));
+
+    // A full history makes room by dropping its oldest record, and the rest
+    // are numbered again from 1.
+    if (mfg_Grid->Rows() - 1 >= kMaxHistoryRecords) {
+        mfg_Grid->removeFirstRows(mfg_Grid->Rows() - kMaxHistoryRecords);
+        for (int row = 1; row < mfg_Grid->Rows(); ++row) {
+            mfg_Grid->setRow(row);
+            mfg_Grid->setCol(0);
+            mfg_Grid->setText(RuntimeText::fromNumber(row));
+        }
+    }
+
+    rowNumber = static_cast<qint16>(mfg_Grid->Rows());
+    const QChar tab = u'\t';
+    const QString item = RuntimeText::fromNumber(rowNumber) + tab + record.dateText + tab + record.timeText + tab
+        + RuntimeText::fromNumber(record.misses) + tab + record.playTime + tab + record.perCorrect + tab
+        + record.hintMark + tab + record.eraseMark;
+    mfg_Grid->AddItem(item);
+    mfg_Grid->setRowHeightMin(11.0f);
+    mfg_Grid->setRow(rowNumber);
+    for (int c = 0; c < FlexGrid::kCols; ++c) {
+        mfg_Grid->setCol(c);
+        mfg_Grid->setCellAlignment(FlexGrid::kAlignCenterCenter);
+    }
+}
+
+void Form1::OverSave()
+{
+    mfg_Grid->setVisible(false);
+    int row = 1;
+    QString error;
+    const bool saved = HistoryFile::write(
+        historyPath(),
+        [&](HistoryRecord& out) {
+            if (row >= mfg_Grid->Rows())
+                return false;
+            record.dateText = mfg_Grid->TextMatrix(row, 1);
+            record.timeText = mfg_Grid->TextMatrix(row, 2);
+            record.misses = RuntimeText::toInt16(mfg_Grid->TextMatrix(row, 3)).value_or(0);
+            record.playTime = mfg_Grid->TextMatrix(row, 4);
+            record.perCorrect = mfg_Grid->TextMatrix(row, 5);
+            record.hintMark = mfg_Grid->TextMatrix(row, 6);
+            record.eraseMark = mfg_Grid->TextMatrix(row, 7);
+            out = record;
+            ++row;
+            return true;
+        },
+        &error);
+    mfg_Grid->setVisible(true);
+    if (!saved) {
+        messageBox(QStringLiteral("履歴を保存できませんでした。\n保存先: %1\n%2")
+                       .arg(QDir::toNativeSeparators(QFileInfo(historyPath()).absoluteFilePath()), error));
+    }
+}
+
+void Form1::cmdDel_Click()
+{
+    if (messageBox(QStringLiteral("履歴を削除してもいいですか？"), YesNo, QStringLiteral("履歴削除")) != Yes)
+        return;
+    QString error;
+    if (!HistoryFile::empty(historyPath(), &error)) {
+        messageBox(QStringLiteral("履歴を削除できませんでした。\n%1").arg(error));
+        return;
+    }
+    Grid_Open();
+}

@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fonts.h"
+#include "form1.h"
+#include "misssound.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quimbel"));
+    QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quimbel.ico")));
+    Fonts::installSubstitutions();
+    MissSound::setDefaultSound([] { QApplication::beep(); });
+
+    Form1 window;
+    window.show();
+    return app.exec();
+}
