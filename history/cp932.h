@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+// Code page 932, the Japanese Windows ANSI code page, through glibc's iconv
+// "CP932" converter. Plain "SHIFT_JIS" would reject the Windows extensions
+// (～ ① 髙 ...) that Japanese users expect. Pure ASCII skips iconv.
+
+// Characters that code page 932 lacks become "?", once per character.
+QByteArray toCp932(QStringView text);
+
+// Byte sequences that are not code page 932 become U+FFFD.
+QString fromCp932(QByteArrayView bytes);
+
+// Strict form: empty text and *ok false when any byte sequence is invalid.
+QString fromCp932(QByteArrayView bytes, bool* ok);

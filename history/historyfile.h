@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "historyrecord.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+// date.txt: one line per record, oldest first, seven comma-separated items
+// ("text","text",misses,"text","text","text","text"), CR LF after every
+// line, code page 932, nothing else. No records is a file of 0 bytes.
+//
+// The writer quotes texts without escaping anything, so a double quote in a
+// text is written as "'", and a CR or LF as a space; the game's own texts
+// never hold them.
+//
+// The reader takes every file the writer makes, and more: LF or CR alone as
+// line ends, a last line without one, unquoted texts, blanks around items, a
+// quoted misses item, several records on a line (seven items each, joined by
+// commas) and a record broken over lines (joined where the pieces make seven
+// items; a line ending in a comma goes on on the next line). Everything else
+// makes its line unreadable: a misses item that is not a decimal within
+// qint16, a text that is not valid code page 932, a quote inside an unquoted
+// item or after a closing quote, an unclosed quote, the wrong number of items,
+// an empty line. Unreadable lines are skipped and counted; the records around
+// them are kept.
+namespace HistoryFile {
+
+inline constexpr auto kFileName = "date.txt";
+
+// One line, CR LF included.
+QByteArray encodeLine(const HistoryRecord& record);
+
+// The whole file; no records gives 0 bytes.
+QByteArray encode(const QList<HistoryRecord>& records);
+
+struct DecodeReport {
+    int records = 0;
+    int unreadableLines = 0;
+};
+
+// Reads every record it can, in file order, handing each to onRecord as soon
+// as it is read.
+DecodeReport decode(QByteArrayView bytes, const std::function<void(const HistoryRecord&)>& onRecord);
+
+struct ReadReport {
+    bool missing = false;    // no such file: an empty history
+    bool openFailed = false; // there, but could not be opened or read
+    int records = 0;         // every record handed over, even beyond kMaxHistoryRecords
+    int unreadableLines = 0;
+    QString keptCopy; // path of the copy of the original bytes, if one was made
+};
+
+// Opens the file, reads it whole, closes it, then hands over the records.
+// A missing file is an empty history, silently. Before anything can overwrite
+// them, the original bytes are kept beside the file (see keepCopy) when a line
+// could not be read, when there are more than kMaxHistoryRecords records (the
+// table can't hold them all), or when keepCopyAlways is set. Callers that see
+// keptCopy set need not call keepCopy themselves.
+ReadReport read(const QString& path, const std::function<void(const HistoryRecord&)>& onRecord,
+                bool keepCopyAlways = false);
+
+// Writes the whole history safely: to a temporary file beside the target,
+// flushed to disk, then renamed over it. On failure the old file keeps its
+// bytes, false is returned and *error says why.
+bool write(const QString& path, const QList<HistoryRecord>& records, QString* error = nullptr);
+
+// The same, pulling records one by one: next() fills the record and returns
+// true, or returns false at the end.
+bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next, QString* error = nullptr);
+
+// Leaves path existing with 0 bytes (no byte-order mark), by a safe save of
+// nothing.
+bool empty(const QString& path, QString* error = nullptr);
+
+// Copies the file's bytes beside it as "<name>.kept-1", "-2", ..., taking the
+// first name that is free, so an earlier copy is never replaced. Returns the
+// copy's path, or an empty text when the file can't be read or the copy
+// can't be written.
+QString keepCopy(const QString& path);
+
+} // namespace HistoryFile

@@ -1,0 +1,107 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Code page 932 both ways, the Windows extensions included.
+#include "cp932.h"
+
+#include <QTest>
+
+class Cp932Test : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bothWays_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("ASCII") << QStringLiteral("2005/8/7 \\~") << QByteArray("2005/8/7 \\~");
+        QTest::newRow("empty") << QString() << QByteArray();
+        QTest::newRow("mark") << QStringLiteral("○") << QByteArray("\x81\x9b");
+        QTest::newRow("seconds") << QStringLiteral("0.73秒") << QByteArray("0.73\x95\x62");
+        QTest::newRow("wave dash") << QStringLiteral("～") << QByteArray("\x81\x60");
+        QTest::newRow("circled one (NEC row 13)") << QStringLiteral("①") << QByteArray("\x87\x40");
+        QTest::newRow("roman one") << QStringLiteral("Ⅰ") << QByteArray("\x87\x54");
+        QTest::newRow("taka (IBM extension)") << QStringLiteral("髙") << QByteArray("\xfb\xfc");
+        QTest::newRow("saki (IBM extension)") << QStringLiteral("﨑") << QByteArray("\xfa\xb1");
+        QTest::newRow("trail byte 5C") << QStringLiteral("纊") << QByteArray("\xfa\x5c");
+        QTest::newRow("half-width kana") << QStringLiteral("ｱｲｳ") << QByteArray("\xb1\xb2\xb3");
+        QTest::newRow("mixed") << QStringLiteral("a○b") << QByteArray("a\x81\x9b" "b");
+    }
+
+    void bothWays()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(toCp932(text), bytes);
+        QCOMPARE(fromCp932(bytes), text);
+        bool ok = false;
+        QCOMPARE(fromCp932(bytes, &ok), text);
+        QVERIFY(ok);
+    }
+
+    void invalidBytes_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("lenient");
+        const QChar bad = QChar::ReplacementCharacter;
+        QTest::newRow("80") << QByteArray("a\x80" "b") << QString("a") + bad + "b";
+        QTest::newRow("A0") << QByteArray("\xa0") << QString(bad);
+        QTest::newRow("FD") << QByteArray("\xfd" "b") << QString(bad) + "b";
+        QTest::newRow("lead byte at the end") << QByteArray("\x81\x9b\x81") << QStringLiteral("○") + bad;
+        QTest::newRow("bad trail byte") << QByteArray("\x81\x20z") << QString(bad) + " z";
+    }
+
+    void invalidBytes()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, lenient);
+        QCOMPARE(fromCp932(bytes), lenient);
+        bool ok = true;
+        QCOMPARE(fromCp932(bytes, &ok), QString());
+        QVERIFY(!ok);
+    }
+
+    void missingCharactersBecomeOneQuestionMarkEach_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("euro") << QStringLiteral("1€") << QByteArray("1?");
+        QTest::newRow("emoji, a surrogate pair") << QStringLiteral("a😀○") << QByteArray("a?\x81\x9b");
+        QTest::newRow("lone surrogate") << QString(QChar(0xd800)) + "x" << QByteArray("?x");
+        QTest::newRow("replacement character") << QString(QChar::ReplacementCharacter) << QByteArray("?");
+    }
+
+    void missingCharactersBecomeOneQuestionMarkEach()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(toCp932(text), bytes);
+    }
+
+    // Whatever the reader makes of valid bytes, the writer writes back as
+    // bytes that read as the same text: the history survives a save.
+    void everyDoubleByteCharacterSurvivesASave()
+    {
+        int valid = 0;
+        for (int lead = 0x81; lead <= 0xfc; ++lead) {
+            if (lead >= 0xa0 && lead < 0xe0)
+                continue; // single bytes: half-width kana and unused codes
+            for (int trail = 0x40; trail <= 0xfc; ++trail) {
+                const char pair[2] = {char(lead), char(trail)};
+                bool ok = false;
+                const QString text = fromCp932(QByteArrayView(pair, 2), &ok);
+                if (!ok)
+                    continue;
+                ++valid;
+                QCOMPARE(text.size(), 1);
+                const QByteArray again = toCp932(text);
+                QVERIFY2(!again.contains('?'), qPrintable(QByteArray(pair, 2).toHex()));
+                QCOMPARE(fromCp932(again), text);
+            }
+        }
+        // JIS X 0208, the NEC and IBM extensions and the user-defined area: 9604 here.
+        QVERIFY2(valid > 7000, qPrintable(QString::number(valid)));
+    }
+};
+
+QTEST_GUILESS_MAIN(Cp932Test)
+#include "cp932_test.moc"

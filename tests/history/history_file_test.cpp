@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// date.txt on disk: a missing file, copies of files that can't be read back
+// as they are, and saves that fail without harming the old file.
+#include "historyfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+HistoryRecord record(qint16 misses)
+{
+    return {QStringLiteral("2005/8/7"), QStringLiteral("15:41:24"), misses, QStringLiteral("0:35:07"),
+            QStringLiteral("0.73秒"), QStringLiteral("○"), QString()};
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "(unreadable)";
+    return file.readAll();
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList entries(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+HistoryFile::ReadReport readAll(const QString& path, QList<HistoryRecord>* records = nullptr,
+                                bool keepCopyAlways = false)
+{
+    return HistoryFile::read(
+        path,
+        [&](const HistoryRecord& r) {
+            if (records)
+                records->append(r);
+        },
+        keepCopyAlways);
+}
+
+// Lowers one of this process's resource limits while it lives: RLIMIT_FSIZE
+// makes writes beyond a size fail, RLIMIT_NOFILE stops files from opening.
+// Both work on root too, whom file modes don't stop.
+class ResourceLimit
+{
+public:
+    ResourceLimit(int resource, rlim_t value)
+        : m_resource(resource)
+    {
+        getrlimit(m_resource, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // report EFBIG instead of killing
+        rlimit limit = m_old;
+        limit.rlim_cur = value;
+        setrlimit(m_resource, &limit);
+    }
+    ~ResourceLimit()
+    {
+        setrlimit(m_resource, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    ResourceLimit(const ResourceLimit&) = delete;
+    ResourceLimit& operator=(const ResourceLimit&) = delete;
+
+private:
+    int m_resource;
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class HistoryFileTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileIsAnEmptyHistory()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        int handed = 0;
+        const auto report = HistoryFile::read(path, [&](const HistoryRecord&) { ++handed; });
+        QVERIFY(report.missing);
+        QVERIFY(!report.openFailed);
+        QCOMPARE(report.records, 0);
+        QCOMPARE(handed, 0);
+        QVERIFY(report.keptCopy.isEmpty());
+        QVERIFY(entries(dir).isEmpty());
+
+        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1), record(2)}));
+        QCOMPARE(entries(dir), QStringList{"date.txt"});
+        QList<HistoryRecord> back;
+        QVERIFY(!readAll(path, &back).missing);
+        QCOMPARE(back, (QList<HistoryRecord>{record(1), record(2)}));
+    }
+
+    void emptyingCreatesAMissingFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        QVERIFY(HistoryFile::empty(path));
+        QVERIFY(QFileInfo::exists(path));
+        QCOMPARE(bytesOf(path), QByteArray());
+    }
+
+    void pulledRecordsAreWrittenInOrder()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        qint16 next = 0;
+        QVERIFY(HistoryFile::write(path, [&](HistoryRecord& r) {
+            if (next == 3)
+                return false;
+            r = record(next++);
+            return true;
+        }));
+        QCOMPARE(bytesOf(path), HistoryFile::encode({record(0), record(1), record(2)}));
+    }
+
+    void folderInPlaceOfTheFile()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        QVERIFY(QDir(dir.path()).mkdir(HistoryFile::kFileName));
+        const auto report = readAll(path);
+        QVERIFY(!report.missing);
+        QVERIFY(report.openFailed);
+        QVERIFY(report.keptCopy.isEmpty());
+        QCOMPARE(entries(dir), QStringList{"date.txt"});
+    }
+
+    void unreadableLinesKeepACopyEachTime()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        const QByteArray first = HistoryFile::encodeLine(record(1)) + "garbage\r\n";
+        put(path, first);
+
+        QList<HistoryRecord> records;
+        const auto report = readAll(path, &records);
+        QCOMPARE(report.records, 1);
+        QCOMPARE(records, QList<HistoryRecord>{record(1)});
+        QCOMPARE(report.unreadableLines, 1);
+        QCOMPARE(report.keptCopy, path + ".kept-1");
+        QCOMPARE(bytesOf(report.keptCopy), first);
+
+        // A second read, of other bytes, must not replace the first copy.
+        const QByteArray second = "more garbage";
+        put(path, second);
+        const auto again = readAll(path);
+        QCOMPARE(again.records, 0);
+        QCOMPARE(again.unreadableLines, 1);
+        QCOMPARE(again.keptCopy, path + ".kept-2");
+        QCOMPARE(bytesOf(path + ".kept-1"), first);
+        QCOMPARE(bytesOf(path + ".kept-2"), second);
+        QCOMPARE(bytesOf(path), second); // reading never changes the file
+    }
+
+    void cleanFileKeepsNoCopyUnlessAsked()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(4)}));
+        QVERIFY(readAll(path).keptCopy.isEmpty());
+        QCOMPARE(entries(dir), QStringList{"date.txt"});
+
+        const auto asked = readAll(path, nullptr, true);
+        QCOMPARE(asked.keptCopy, path + ".kept-1");
+        QCOMPARE(bytesOf(asked.keptCopy), bytesOf(path));
+    }
+
+    void keepCopyTakesTheFirstFreeName()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        put(path, "history");
+        put(path + ".kept-1", "someone else's");
+        QVERIFY(QFile::link(dir.filePath("nowhere"), path + ".kept-2")); // a dangling link is taken too
+
+        QCOMPARE(HistoryFile::keepCopy(path), path + ".kept-3");
+        QCOMPARE(bytesOf(path + ".kept-1"), QByteArray("someone else's"));
+        QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
+        QCOMPARE(bytesOf(path + ".kept-3"), QByteArray("history"));
+        QCOMPARE(HistoryFile::keepCopy(path), path + ".kept-4");
+        QCOMPARE(HistoryFile::keepCopy(dir.filePath("missing.txt")), QString());
+    }
+
+    void tooManyRecordsAreAllHandedOverAndKept()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        const int count = kMaxHistoryRecords + 2;
+        QVERIFY(HistoryFile::write(path, [&, n = 0](HistoryRecord& r) mutable {
+            r = record(qint16(n % 100));
+            return n++ < count;
+        }));
+
+        int handed = 0;
+        qint16 last = -1;
+        const auto report = HistoryFile::read(path, [&](const HistoryRecord& r) {
+            ++handed;
+            last = r.misses;
+        });
+        QCOMPARE(report.records, count);
+        QCOMPARE(handed, count);
+        QCOMPARE(last, qint16((count - 1) % 100));
+        QCOMPARE(report.unreadableLines, 0);
+        QCOMPARE(report.keptCopy, path + ".kept-1");
+
+        // One record fewer fits the table: no copy.
+        QVERIFY(HistoryFile::write(path, [&, n = 0](HistoryRecord& r) mutable {
+            r = record(1);
+            return n++ < kMaxHistoryRecords;
+        }));
+        const auto fits = readAll(path);
+        QCOMPARE(fits.records, kMaxHistoryRecords);
+        QVERIFY(fits.keptCopy.isEmpty());
+    }
+
+    void unwritablePlaces_data()
+    {
+        QTest::addColumn<QString>("relativePath");
+        QTest::newRow("a folder in place of the file") << "folder";
+        QTest::newRow("parent is a regular file") << "plain/date.txt";
+        QTest::newRow("parent is missing") << "nowhere/date.txt";
+    }
+
+    // Root may write anywhere, so these are places that fail for everyone.
+    void unwritablePlaces()
+    {
+        QFETCH(QString, relativePath);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkdir("folder"));
+        put(dir.filePath("plain"), "old");
+        const QStringList before = entries(dir);
+
+        const QString path = dir.filePath(relativePath);
+        QString error;
+        QVERIFY(!HistoryFile::write(path, QList<HistoryRecord>{record(1)}, &error));
+        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+        error.clear();
+        QVERIFY(!HistoryFile::empty(path, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(entries(dir), before);
+        QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
+        QCOMPARE(bytesOf(dir.filePath("plain")), QByteArray("old"));
+    }
+
+    void failedSaveLeavesTheOldBytes_data()
+    {
+        QTest::addColumn<bool>("pulled");
+        QTest::newRow("list") << false;
+        QTest::newRow("pulled one by one") << true;
+    }
+
+    void failedSaveLeavesTheOldBytes()
+    {
+        QFETCH(bool, pulled);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        const QList<HistoryRecord> old{record(1), record(2)};
+        QVERIFY(HistoryFile::write(path, old));
+        const QByteArray oldBytes = bytesOf(path);
+
+        QList<HistoryRecord> longer;
+        for (qint16 i = 0; i < 200; ++i)
+            longer.append(record(i));
+        QString error;
+        bool saved = true;
+        {
+            // The disk "fills up" after 1000 bytes, well inside the new file.
+            const ResourceLimit limit(RLIMIT_FSIZE, 1000);
+            if (pulled) {
+                qsizetype i = 0;
+                saved = HistoryFile::write(
+                    path,
+                    [&](HistoryRecord& r) {
+                        if (i == longer.size())
+                            return false;
+                        r = longer[i++];
+                        return true;
+                    },
+                    &error);
+            } else {
+                saved = HistoryFile::write(path, longer, &error);
+            }
+        }
+        QVERIFY(!saved);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(bytesOf(path), oldBytes);
+        QCOMPARE(entries(dir), QStringList{"date.txt"}); // no temporary file left behind
+
+        QList<HistoryRecord> back;
+        readAll(path, &back);
+        QCOMPARE(back, old);
+
+        // Once there is room again the same save goes through.
+        QVERIFY(HistoryFile::write(path, longer));
+        QCOMPARE(bytesOf(path), HistoryFile::encode(longer));
+    }
+
+    void emptyingThatFailsLeavesTheOldBytes()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1)}));
+        const QByteArray oldBytes = bytesOf(path);
+
+        QString error;
+        bool emptied = true;
+        {
+            // No file can be opened, so not the temporary one either.
+            const ResourceLimit limit(RLIMIT_NOFILE, 0);
+            emptied = HistoryFile::empty(path, &error);
+        }
+        QVERIFY(!emptied);
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(bytesOf(path), oldBytes);
+        QCOMPARE(entries(dir), QStringList{"date.txt"});
+    }
+};
+
+QTEST_GUILESS_MAIN(HistoryFileTest)
+#include "history_file_test.moc"
