@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
@@ -57,6 +58,15 @@ W* place(W* widget, const char* name)
     return widget;
 }
 
+// The same images as the program's icon, one file per size.
+QIcon windowIconImages()
+{
+    QIcon icon;
+    for (const char* size : {"16", "32", "48"})
+        icon.addFile(QStringLiteral(":/icon-%1.png").arg(QLatin1String(size)));
+    return icon;
+}
+
 } // namespace
 
 int value(const QCheckBox* box)
@@ -71,7 +81,7 @@ Form1::Form1(QWidget* parent)
     Fonts::installSubstitutions();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kApplicationTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/quimbel.ico")));
+    setWindowIcon(windowIconImages());
     setFixedSize(Twips::toPixels(Layout::kClientWidth), Twips::toPixels(Layout::kClientHeight));
     createControls();
     Form_Load();
@@ -119,6 +129,10 @@ void Form1::createControls()
     Frame1 = place(new QGroupBox(this), "Frame1");
     Frame1->setTitle(QString::fromUtf8(layoutOf("Frame1").text));
     Frame1->setFocusPolicy(Qt::NoFocus);
+    // The caption sits on the border line, as a captioned frame's does.
+    Frame1->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); margin-top: 10px; }"
+        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px; padding: 0 2px; }"));
     chk1_next = place(new QCheckBox(this), "chk1_next");
     chk2_sound = place(new QCheckBox(this), "chk2_sound");
     chk3_delete = place(new QCheckBox(this), "chk3_delete");
@@ -257,7 +271,9 @@ void Form1::Start_proc()
     Timer1->start();
     for (QPushButton* button : Command1)
         button->setEnabled(true);
-    deal(game, random, [this](int button, int number) {
+    deal(
+        game, [this] { return random.next(); },
+        [this](int button, int number) {
         Command1[static_cast<size_t>(button)]->setText(RuntimeText::fromNumber(number));
     });
     lbl_nextchar->setText(QStringLiteral("1"));

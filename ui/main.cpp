@@ -12,7 +12,6 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Quimbel"));
     QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/quimbel.ico")));
     Fonts::installSubstitutions();
     MissSound::setDefaultSound([] { QApplication::beep(); });
 

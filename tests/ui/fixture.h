@@ -1,0 +1,120 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "form1.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+// Runs each window in a fresh folder of its own, where date.txt lives.
+class WindowFolder {
+public:
+    WindowFolder()
+        : m_previous(QDir::currentPath())
+    {
+        QDir::setCurrent(m_dir.path());
+    }
+    ~WindowFolder() { QDir::setCurrent(m_previous); }
+
+    QString path(const QString& name = QStringLiteral("date.txt")) const { return m_dir.filePath(name); }
+
+    void write(const QByteArray& bytes, const QString& name = QStringLiteral("date.txt")) const
+    {
+        QFile file(path(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QByteArray read(const QString& name = QStringLiteral("date.txt")) const
+    {
+        QFile file(path(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    bool exists(const QString& name = QStringLiteral("date.txt")) const { return QFile::exists(path(name)); }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+struct SeenBox {
+    QString title;
+    QString text;
+    QStringList buttons;
+    bool hasIcon = true;
+    QString defaultButton;
+};
+
+// Answers the next modal message box by clicking the button whose text is
+// `answer` (the default button when empty), noting what the box showed.
+// `onOpen` runs while the box is open, before it is answered.
+inline void answerNextBox(SeenBox* seen, const QString& answer = {}, std::function<void()> onOpen = {})
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (seen) {
+            seen->title = box->windowTitle();
+            seen->text = box->text();
+            seen->hasIcon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
+            for (QAbstractButton* b : box->buttons()) {
+                seen->buttons << b->text();
+                if (!b->icon().isNull())
+                    seen->hasIcon = true;
+            }
+            if (box->defaultButton())
+                seen->defaultButton = box->defaultButton()->text();
+        }
+        if (onOpen)
+            onOpen();
+        QAbstractButton* target = box->defaultButton();
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == answer)
+                target = b;
+        }
+        if (target)
+            target->click();
+    });
+    poll->start();
+}
+
+// The number a board button shows, or 0 when it is blank.
+inline int captionOf(const Form1& w, int index)
+{
+    return w.Command1[static_cast<size_t>(index)]->text().toInt();
+}
+
+inline int buttonShowing(const Form1& w, int number)
+{
+    for (int i = 0; i < kBoardSize; ++i) {
+        if (captionOf(w, i) == number)
+            return i;
+    }
+    return -1;
+}
+
+// START, then the three countdown ticks: play begins with the board dealt.
+inline void startPlay(Form1& w)
+{
+    w.cmd_start_Click();
+    w.tmr_Count_Timer();
+    w.tmr_Count_Timer();
+    w.tmr_Count_Timer();
+}

@@ -1,0 +1,259 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fixture.h"
+#include "flexgrid.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QSignalSpy>
+
+class GameTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void press_data();
+    void press();
+    void eraseTickedMidGame();
+    void allClearInOrder();
+    void noRecordWhenNotSaving();
+    void clearedStateRepeats();
+    void pressDuringCountdown();
+    void missesStopAtTheLimit();
+    void wholeGameByMouse();
+
+private:
+    std::unique_ptr<WindowFolder> m_folder;
+    std::unique_ptr<Form1> m_window;
+};
+
+void GameTest::init()
+{
+    m_folder = std::make_unique<WindowFolder>();
+    m_window = std::make_unique<Form1>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void GameTest::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+// Presses on a game whose next number is 5, numbers 1 to 4 pressed already.
+void GameTest::press_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("erase");
+    QTest::addColumn<int>("nextAfter");
+    QTest::addColumn<int>("misses");
+    QTest::addColumn<bool>("blanked");
+    QTest::newRow("correct") << 5 << false << 6 << 0 << false;
+    QTest::newRow("correct, erasing") << 5 << true << 6 << 0 << true;
+    QTest::newRow("smaller") << 2 << false << 5 << 1 << false;
+    QTest::newRow("greater") << 30 << false << 5 << 1 << false;
+    QTest::newRow("greater, erasing") << 30 << true << 5 << 1 << false;
+    QTest::newRow("48 before its turn") << 48 << false << 5 << 1 << false;
+    QTest::newRow("already pressed") << 4 << false << 5 << 1 << false;
+}
+
+void GameTest::press()
+{
+    QFETCH(int, number);
+    QFETCH(bool, erase);
+    QFETCH(int, nextAfter);
+    QFETCH(int, misses);
+    QFETCH(bool, blanked);
+    Form1& w = *m_window;
+    startPlay(w);
+    for (int n = 1; n <= 4; ++n)
+        w.Command1_Click(buttonShowing(w, n));
+    w.chk3_delete->setChecked(erase);
+    const int index = buttonShowing(w, number);
+    const QString labelBefore = w.lbl_nextchar->text();
+    w.Command1[static_cast<size_t>(index)]->click();
+    QCOMPARE(int(w.game.nextNumber), nextAfter);
+    QCOMPARE(int(w.game.missCount), misses);
+    QCOMPARE(int(w.game.pressedIndex), index);
+    QPushButton* button = w.Command1[static_cast<size_t>(index)];
+    QCOMPARE(button->text().isEmpty(), blanked);
+    QCOMPARE(button->isEnabled(), !blanked);
+    QCOMPARE(w.lbl_nextchar->text(), misses ? labelBefore : QString::number(nextAfter));
+    QCOMPARE(w.mfg_Grid->Rows(), 1);
+}
+
+void GameTest::eraseTickedMidGame()
+{
+    Form1& w = *m_window;
+    startPlay(w);
+    w.Command1_Click(buttonShowing(w, 1));
+    w.chk3_delete->setChecked(true);
+    w.Command1_Click(buttonShowing(w, 2));
+    QVERIFY(buttonShowing(w, 1) >= 0);                    // pressed before: keeps its number
+    QVERIFY(w.Command1[static_cast<size_t>(buttonShowing(w, 1))]->isEnabled());
+    QCOMPARE(buttonShowing(w, 2), -1);                    // pressed after: blank
+    w.chk3_delete->setChecked(false);
+    const int three = buttonShowing(w, 3);
+    w.Command1_Click(three);
+    QCOMPARE(captionOf(w, three), 3);
+}
+
+// The clock stops before the box opens; "ALL CLEAR" and the record come after it closes.
+void GameTest::allClearInOrder()
+{
+    Form1& w = *m_window;
+    startPlay(w);
+    for (int n = 1; n < 48; ++n)
+        w.Command1_Click(buttonShowing(w, n));
+    for (int i = 0; i < 3507; ++i)
+        w.Timer1_Timer();
+    QCOMPARE(w.lbl_s->text(), QStringLiteral("0:35:07"));
+    SeenBox seen;
+    bool timerOff = false;
+    QString labelDuring, clockDuring;
+    int rowsDuring = -1;
+    QDateTime dismissed;
+    answerNextBox(&seen, {}, [&] {
+        timerOff = !w.Timer1->isActive();
+        labelDuring = w.lbl_nextchar->text();
+        clockDuring = w.lbl_s->text();
+        rowsDuring = w.mfg_Grid->Rows();
+        QTest::qWait(1100);
+        dismissed = QDateTime::currentDateTime();
+    });
+    w.Command1_Click(buttonShowing(w, 48));
+    QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
+    QCOMPARE(seen.title, QStringLiteral("Quimbel"));
+    QCOMPARE(seen.buttons, QStringList({"OK"}));
+    QVERIFY(!seen.hasIcon);
+    QVERIFY(timerOff);
+    QCOMPARE(clockDuring, QStringLiteral("0:35:07"));
+    QCOMPARE(labelDuring, QStringLiteral("48"));
+    QCOMPARE(rowsDuring, 1);
+    QCOMPARE(w.lbl_nextchar->text(), QStringLiteral("ALL CLEAR"));
+    QCOMPARE(w.mfg_Grid->Rows(), 2);
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 4), QStringLiteral("0:35:07"));
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 5), QStringLiteral("0.73秒"));
+    const QDateTime stamped = QDateTime::fromString(w.mfg_Grid->TextMatrix(1, 1) + u' ' + w.mfg_Grid->TextMatrix(1, 2),
+                                                    QStringLiteral("yyyy/M/d H:mm:ss"));
+    QVERIFY(stamped >= dismissed.addMSecs(-dismissed.time().msec()));
+    QTest::qWait(50);
+    QCOMPARE(w.lbl_s->text(), QStringLiteral("0:35:07")); // no later tick changes it
+}
+
+void GameTest::noRecordWhenNotSaving()
+{
+    Form1& w = *m_window;
+    w.chk4_Save->setChecked(true);
+    startPlay(w);
+    for (int n = 1; n < 48; ++n)
+        w.Command1_Click(buttonShowing(w, n));
+    answerNextBox(nullptr);
+    w.Command1_Click(buttonShowing(w, 48));
+    QCOMPARE(w.lbl_nextchar->text(), QStringLiteral("ALL CLEAR"));
+    QCOMPARE(w.mfg_Grid->Rows(), 1);
+}
+
+void GameTest::clearedStateRepeats()
+{
+    Form1& w = *m_window;
+    startPlay(w);
+    for (int n = 1; n < 48; ++n)
+        w.Command1_Click(buttonShowing(w, n));
+    w.Timer1_Timer();
+    answerNextBox(nullptr);
+    w.Command1_Click(buttonShowing(w, 48));
+    QCOMPARE(w.mfg_Grid->Rows(), 2);
+    w.Command1_Click(buttonShowing(w, 7)); // a miss in the cleared state
+    QCOMPARE(int(w.game.missCount), 1);
+    SeenBox seen;
+    answerNextBox(&seen);
+    w.Command1_Click(buttonShowing(w, 48)); // the all clear once more
+    QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
+    QCOMPARE(w.mfg_Grid->Rows(), 3);
+    QCOMPARE(w.mfg_Grid->TextMatrix(2, 4), w.mfg_Grid->TextMatrix(1, 4));
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 3), QStringLiteral("0"));
+    QCOMPARE(w.mfg_Grid->TextMatrix(2, 3), QStringLiteral("1"));
+    QCOMPARE(int(w.game.nextNumber), 48);
+}
+
+void GameTest::pressDuringCountdown()
+{
+    Form1& w = *m_window;
+    // After a game, the next number is 48; a countdown digit is a miss.
+    startPlay(w);
+    w.game.nextNumber = 2;
+    w.cmd_start_Click();
+    w.tmr_Count_Timer(); // the board shows 2: matches the old next number
+    w.chk3_delete->setChecked(true);
+    w.Command1_Click(0);
+    QCOMPARE(int(w.game.nextNumber), 3);
+    QVERIFY(!w.Command1[0]->isEnabled());
+    w.tmr_Count_Timer(); // the next step enables and captions it again
+    QVERIFY(w.Command1[0]->isEnabled());
+    QCOMPARE(w.Command1[0]->text(), QStringLiteral("1"));
+    w.Command1_Click(3);
+    w.tmr_Count_Timer();
+    QCOMPARE(int(w.game.nextNumber), 1);
+    QCOMPARE(int(w.game.missCount), 0);
+    QCOMPARE(w.lbl_nextchar->text(), QStringLiteral("1"));
+}
+
+void GameTest::missesStopAtTheLimit()
+{
+    Form1& w = *m_window;
+    startPlay(w);
+    w.game.missCount = 32766;
+    const int wrong = buttonShowing(w, 9);
+    w.Command1_Click(wrong);
+    w.Command1_Click(wrong);
+    QCOMPARE(int(w.game.missCount), 32767);
+    for (int n = 1; n < 48; ++n)
+        w.Command1_Click(buttonShowing(w, n));
+    answerNextBox(nullptr);
+    w.Command1_Click(buttonShowing(w, 48));
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 3), QStringLiteral("32767"));
+    w.close();
+    QVERIFY(m_folder->read().contains(",32767,"));
+}
+
+// A whole game through the mouse, one deliberate miss on the way.
+void GameTest::wholeGameByMouse()
+{
+    Form1& w = *m_window;
+    w.chk1_next->setChecked(false);
+    QTest::mouseClick(w.chk3_delete, Qt::LeftButton);
+    QVERIFY(w.chk3_delete->isChecked());
+    QTest::mouseClick(w.cmd_start, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(w.Timer1->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.lbl_s->text().isEmpty(), 2000);
+    for (int n = 1; n <= 48; ++n) {
+        if (n == 10)
+            QTest::mouseClick(w.Command1[static_cast<size_t>(buttonShowing(w, 20))], Qt::LeftButton);
+        const int index = buttonShowing(w, n);
+        QVERIFY(index >= 0);
+        if (n == 48)
+            answerNextBox(nullptr);
+        QTest::mouseClick(w.Command1[static_cast<size_t>(index)], Qt::LeftButton);
+        if (n < 48)
+            QCOMPARE(w.lbl_nextchar->text(), QString::number(n + 1));
+    }
+    QCOMPARE(w.lbl_nextchar->text(), QStringLiteral("ALL CLEAR"));
+    for (QPushButton* button : w.Command1)
+        QVERIFY(!button->isEnabled() && button->text().isEmpty());
+    QCOMPARE(w.mfg_Grid->Rows(), 2);
+    const QString playTime = w.lbl_s->text();
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 3), QStringLiteral("1"));
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 4), playTime);
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 6), QStringLiteral("○"));
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 7), QStringLiteral("○"));
+    w.close();
+    const QByteArray file = m_folder->read();
+    QVERIFY(file.contains(QByteArray(",1,\"") + playTime.toLatin1() + "\","));
+    QVERIFY(file.endsWith("\"\x81\x9b\",\"\x81\x9b\"\r\n"));
+    QCOMPARE(file.count("\r\n"), 1);
+}
+
+QTEST_MAIN(GameTest)
+#include "game_test.moc"

@@ -1,0 +1,376 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fixture.h"
+#include "flexgrid.h"
+#include "historyfile.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QHeaderView>
+
+namespace {
+
+// Two records as the program writes them: the first with the hint on and
+// erasing off, the second the other way round.
+const QByteArray kTwoRecords = QByteArray("\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n"
+                                          "\"2026/12/22\",\"9:05:00\",0,\"1:00:42\",\"1.25\x95\x62\",\"\",\"\x81\x9b\"\r\n");
+
+QStringList rowOf(const FlexGrid& grid, int row)
+{
+    QStringList cells;
+    for (int c = 0; c < FlexGrid::kCols; ++c)
+        cells << grid.TextMatrix(row, c);
+    return cells;
+}
+
+} // namespace
+
+class HistoryTableTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missingFileIsAnEmptyHistory();
+    void loadShowsEveryRecord();
+    void appendAfterLoad_data();
+    void appendAfterLoad();
+    void closeAndReopenKeepsTable();
+    void closeWithHeaderOnlyLeavesEmptyFile();
+    void recordFields_data();
+    void recordFields();
+    void marksFollowTheBoxesAtTheRecord();
+    void clear_data();
+    void clear();
+    void clearByKey_data();
+    void clearByKey();
+    void failedSaveTellsThePlayer();
+    void unreadableLinesAreKeptBeside();
+    void fullHistoryDropsItsOldest();
+    void oversizedFileKeepsTheNewest();
+};
+
+void HistoryTableTest::missingFileIsAnEmptyHistory()
+{
+    WindowFolder folder;
+    Form1 w;
+    QCOMPARE(w.mfg_Grid->Rows(), 1);
+    QCOMPARE(int(w.rowNumber), 1);
+    QVERIFY(!folder.exists()); // nothing is written until the window closes
+    w.Grid_Add_Item();
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
+    w.close();
+    QVERIFY(folder.exists());
+    QCOMPARE(folder.read().count("\r\n"), 1);
+}
+
+void HistoryTableTest::loadShowsEveryRecord()
+{
+    WindowFolder folder;
+    folder.write(kTwoRecords);
+    Form1 w;
+    const FlexGrid& grid = *w.mfg_Grid;
+    QCOMPARE(grid.Rows(), 3);
+    QCOMPARE(rowOf(grid, 1), QStringList({"1", "2005/8/7", "15:41:24", "3", "0:35:07", "0.73秒", "○", ""}));
+    QCOMPARE(rowOf(grid, 2), QStringList({"2", "2026/12/22", "9:05:00", "0", "1:00:42", "1.25秒", "", "○"}));
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 8; ++c)
+            QCOMPARE(grid.CellAlignment(r, c), FlexGrid::kAlignCenterCenter);
+    QCOMPARE(grid.Row(), 2);
+    QCOMPARE(grid.Col(), 7);
+    QCOMPARE(int(w.rowNumber), 3);
+    // The view shows the same, and cannot be edited.
+    w.mfg_Grid->refreshView();
+    QCOMPARE(grid.model()->rowCount(), 2);
+    QCOMPARE(grid.model()->index(1, 5).data().toString(), QStringLiteral("1.25秒"));
+    QCOMPARE(grid.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("プレイ時間"));
+    QVERIFY(!(grid.model()->flags(grid.model()->index(0, 1)) & Qt::ItemIsEditable));
+    QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void HistoryTableTest::appendAfterLoad_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("col");
+    QTest::newRow("header cell") << 0 << 0;
+    QTest::newRow("first record") << 1 << 3;
+    QTest::newRow("last record") << 2 << 7;
+}
+
+// The new record is number n + 1, and only its row is centred anew, wherever
+// the player left the current cell.
+void HistoryTableTest::appendAfterLoad()
+{
+    QFETCH(int, row);
+    QFETCH(int, col);
+    WindowFolder folder;
+    folder.write(kTwoRecords);
+    Form1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.mfg_Grid->refreshView();
+    if (row > 0) {
+        // Click the cell, as a player would.
+        const QModelIndex index = w.mfg_Grid->model()->index(row - 1, col);
+        const QRect cell = w.mfg_Grid->visualRect(index);
+        QTest::mouseClick(w.mfg_Grid->viewport(), Qt::LeftButton, {}, cell.center());
+    } else {
+        w.mfg_Grid->setRow(row);
+        w.mfg_Grid->setCol(col);
+    }
+    QCOMPARE(w.mfg_Grid->Row(), row);
+    QCOMPARE(w.mfg_Grid->Col(), col);
+    w.Grid_Add_Item();
+    QCOMPARE(w.mfg_Grid->Rows(), 4);
+    QCOMPARE(w.mfg_Grid->TextMatrix(3, 0), QStringLiteral("3"));
+    QCOMPARE(int(w.rowNumber), 3);
+    QCOMPARE(w.mfg_Grid->Row(), 3);
+    QCOMPARE(w.mfg_Grid->Col(), 7);
+    for (int c = 0; c < 8; ++c)
+        QCOMPARE(w.mfg_Grid->CellAlignment(3, c), FlexGrid::kAlignCenterCenter);
+}
+
+void HistoryTableTest::closeAndReopenKeepsTable()
+{
+    WindowFolder folder;
+    folder.write(kTwoRecords);
+    QList<QStringList> before;
+    {
+        Form1 w;
+        w.lbl_s->setText(QStringLiteral("0:30:00"));
+        w.game.clockSeconds = 30;
+        w.Grid_Add_Item();
+        for (int r = 1; r < w.mfg_Grid->Rows(); ++r)
+            before << rowOf(*w.mfg_Grid, r);
+        w.close();
+    }
+    const QByteArray saved = folder.read();
+    QVERIFY(saved.startsWith(kTwoRecords)); // what was read is written back byte for byte
+    QCOMPARE(saved.count("\r\n"), 3);
+    Form1 again;
+    QCOMPARE(again.mfg_Grid->Rows(), 4);
+    for (int r = 1; r < 4; ++r)
+        QCOMPARE(rowOf(*again.mfg_Grid, r), before[r - 1]);
+    again.close();
+    QCOMPARE(folder.read(), saved);
+}
+
+void HistoryTableTest::closeWithHeaderOnlyLeavesEmptyFile()
+{
+    WindowFolder folder;
+    folder.write("stale");
+    {
+        Form1 w;
+        QCOMPARE(w.mfg_Grid->Rows(), 1);
+        w.close();
+    }
+    QVERIFY(folder.exists());
+    QCOMPARE(folder.read().size(), 0);
+}
+
+void HistoryTableTest::recordFields_data()
+{
+    QTest::addColumn<QString>("clock");
+    QTest::addColumn<QString>("perCorrect");
+    QTest::newRow("0:35:07") << "0:35:07" << "0.73秒";
+    QTest::newRow("1:00:42") << "1:00:42" << "1.25秒";
+    QTest::newRow("0:30:00, a half going up") << "0:30:00" << "0.63秒";
+    QTest::newRow("0:35:99, hundredths don't count") << "0:35:99" << "0.73秒";
+    QTest::newRow("under one second") << "0:00:99" << "0.00秒";
+    QTest::newRow("the longest game") << "255:59:99" << "319.98秒";
+}
+
+void HistoryTableTest::recordFields()
+{
+    QFETCH(QString, clock);
+    QFETCH(QString, perCorrect);
+    WindowFolder folder;
+    Form1 w;
+    const QStringList parts = clock.split(u':');
+    w.game.clockMinutes = static_cast<std::uint8_t>(parts[0].toInt());
+    w.game.clockSeconds = static_cast<std::uint8_t>(parts[1].toInt());
+    w.game.clockHundredths = static_cast<std::uint8_t>(parts[2].toInt());
+    w.game.missCount = 4;
+    w.lbl_s->setText(clock);
+    const QDateTime before = QDateTime::currentDateTime();
+    w.Grid_Add_Item();
+    const QDateTime after = QDateTime::currentDateTime();
+    const QStringList row = rowOf(*w.mfg_Grid, 1);
+    QCOMPARE(row[3], QStringLiteral("4"));
+    QCOMPARE(row[4], clock);
+    QCOMPARE(row[5], perCorrect);
+    const QDateTime stamped = QDateTime::fromString(row[1] + u' ' + row[2], QStringLiteral("yyyy/M/d H:mm:ss"));
+    QVERIFY2(stamped.isValid(), qPrintable(row[1] + u' ' + row[2]));
+    QVERIFY(stamped >= before.addMSecs(-before.time().msec()) && stamped <= after);
+    QVERIFY(!row[1].contains(QLatin1String("/0")));
+}
+
+void HistoryTableTest::marksFollowTheBoxesAtTheRecord()
+{
+    WindowFolder folder;
+    Form1 w;
+    const struct {
+        bool hideHint, erase;
+        const char *hint, *eraseMark;
+    } cases[] = {{false, false, "○", ""}, {true, true, "", "○"}, {false, true, "○", "○"}, {true, false, "", ""}};
+    int row = 1;
+    for (const auto& c : cases) {
+        // Ticked the other way at the start of the game; what counts is the moment of the record.
+        w.chk1_next->setChecked(!c.hideHint);
+        w.chk3_delete->setChecked(!c.erase);
+        startPlay(w);
+        w.chk1_next->setChecked(c.hideHint);
+        w.chk3_delete->setChecked(c.erase);
+        w.Grid_Add_Item();
+        QCOMPARE(w.mfg_Grid->TextMatrix(row, 6), QString::fromUtf8(c.hint));
+        QCOMPARE(w.mfg_Grid->TextMatrix(row, 7), QString::fromUtf8(c.eraseMark));
+        ++row;
+    }
+}
+
+void HistoryTableTest::clear_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("yes") << "はい(&Y)" << true;
+    QTest::newRow("no") << "いいえ(&N)" << false;
+}
+
+void HistoryTableTest::clear()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, cleared);
+    WindowFolder folder;
+    folder.write(kTwoRecords);
+    Form1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Grid_Add_Item(); // a record of this run, in the table only
+    SeenBox seen;
+    answerNextBox(&seen, answer);
+    w.cmdDel->click();
+    QCOMPARE(seen.title, QStringLiteral("履歴削除"));
+    QCOMPARE(seen.text, QStringLiteral("履歴を削除してもいいですか？"));
+    QCOMPARE(seen.buttons, QStringList({"はい(&Y)", "いいえ(&N)"}));
+    QCOMPARE(seen.defaultButton, QStringLiteral("はい(&Y)"));
+    QVERIFY(!seen.hasIcon);
+    if (cleared) {
+        QCOMPARE(folder.read().size(), 0);
+        QVERIFY(folder.exists());
+        QCOMPARE(w.mfg_Grid->Rows(), 1);
+        QCOMPARE(w.mfg_Grid->TextMatrix(0, 1), QStringLiteral("日付"));
+        w.Grid_Add_Item();
+        QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
+    } else {
+        QCOMPARE(folder.read(), kTwoRecords);
+        QCOMPARE(w.mfg_Grid->Rows(), 4);
+    }
+}
+
+void HistoryTableTest::clearByKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("Y") << int(Qt::Key_Y) << true;
+    QTest::newRow("N") << int(Qt::Key_N) << false;
+    QTest::newRow("Return gives the default") << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << false;
+}
+
+void HistoryTableTest::clearByKey()
+{
+    QFETCH(int, key);
+    QFETCH(bool, cleared);
+    WindowFolder folder;
+    folder.write(kTwoRecords);
+    Form1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTimer::singleShot(100, &w, [key] {
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key(key));
+    });
+    w.cmdDel_Click();
+    QCOMPARE(w.mfg_Grid->Rows(), cleared ? 1 : 3);
+}
+
+// A save that cannot be made leaves what was there and says so.
+void HistoryTableTest::failedSaveTellsThePlayer()
+{
+    WindowFolder folder;
+    QDir(folder.path(QString())).mkdir(QStringLiteral("date.txt")); // a folder where the file should be
+    QFile inside(folder.path(QStringLiteral("date.txt/keep")));
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.write("mine");
+    inside.close();
+    Form1 w;
+    w.Grid_Add_Item();
+    SeenBox seen;
+    answerNextBox(&seen);
+    w.close();
+    QVERIFY2(seen.text.contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(seen.text));
+    QCOMPARE(seen.buttons, QStringList({"OK"}));
+    QVERIFY(inside.open(QIODevice::ReadOnly));
+    QCOMPARE(inside.readAll(), QByteArray("mine"));
+}
+
+void HistoryTableTest::unreadableLinesAreKeptBeside()
+{
+    WindowFolder folder;
+    const QByteArray broken = kTwoRecords + "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
+    folder.write(broken);
+    {
+        Form1 w;
+        QCOMPARE(w.mfg_Grid->Rows(), 3); // the two good records
+        w.close();
+    }
+    QCOMPARE(folder.read(), kTwoRecords);
+    const QStringList copies = QDir(folder.path(QString())).entryList({QStringLiteral("date.txt.*")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(folder.read(copies[0]), broken);
+}
+
+// At the limit the oldest record makes room for the newest one.
+void HistoryTableTest::fullHistoryDropsItsOldest()
+{
+    WindowFolder folder;
+    QList<HistoryRecord> records;
+    for (int i = 0; i < kMaxHistoryRecords; ++i)
+        records << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("1:00:00"), static_cast<qint16>(i % 100),
+                                 QString::number(i), QStringLiteral("0.10秒"), QStringLiteral("○"), QString()};
+    QVERIFY(HistoryFile::write(folder.path(), records));
+    Form1 w;
+    QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(int(w.rowNumber), kMaxHistoryRecords + 1);
+    w.lbl_s->setText(QStringLiteral("newest"));
+    w.Grid_Add_Item();
+    QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 4), QStringLiteral("1"));
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
+    QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 0), QString::number(kMaxHistoryRecords));
+    QCOMPARE(int(w.rowNumber), kMaxHistoryRecords);
+    w.close();
+    Form1 again;
+    QCOMPARE(again.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(again.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
+}
+
+void HistoryTableTest::oversizedFileKeepsTheNewest()
+{
+    WindowFolder folder;
+    QList<HistoryRecord> records;
+    const int total = kMaxHistoryRecords + 10;
+    for (int i = 0; i < total; ++i)
+        records << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("1:00:00"), 0, QString::number(i),
+                                 QStringLiteral("0.10秒"), QString(), QString()};
+    QVERIFY(HistoryFile::write(folder.path(), records));
+    const QByteArray original = folder.read();
+    Form1 w;
+    QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(w.mfg_Grid->TextMatrix(1, 4), QStringLiteral("10"));
+    QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QString::number(total - 1));
+    const QStringList copies = QDir(folder.path(QString())).entryList({QStringLiteral("date.txt.*")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(folder.read(copies[0]), original);
+}
+
+QTEST_MAIN(HistoryTableTest)
+#include "history_table_test.moc"

@@ -1,0 +1,323 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fixture.h"
+#include "flexgrid.h"
+
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QProcess>
+#include <QRawFont>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <cmath>
+
+namespace {
+
+int px(int twips)
+{
+    return static_cast<int>(std::lround(twips / 15.0));
+}
+
+QRect pxRect(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+QWidget* control(Form1& w, const QString& name)
+{
+    if (w.objectName() == name)
+        return &w;
+    return w.findChild<QWidget*>(name);
+}
+
+QString textOf(QWidget* widget)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(widget))
+        return b->text();
+    if (auto* l = qobject_cast<QLabel*>(widget))
+        return l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(widget))
+        return g->title();
+    return {};
+}
+
+} // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void window();
+    void controls_data();
+    void controls();
+    void board_data();
+    void board();
+    void boardStaysAboveTheTable();
+    void idleAfterStartUp();
+    void focusOrder();
+    void tabMovesAlongTheBoard();
+    void japaneseTextHasGlyphs_data();
+    void japaneseTextHasGlyphs();
+    void onARealServer();
+
+private:
+    std::unique_ptr<WindowFolder> m_folder;
+    std::unique_ptr<Form1> m_window;
+};
+
+void WindowTest::init()
+{
+    m_folder = std::make_unique<WindowFolder>();
+    m_window = std::make_unique<Form1>();
+}
+
+void WindowTest::cleanup()
+{
+    m_window.reset();
+    m_folder.reset();
+}
+
+void WindowTest::window()
+{
+    Form1& w = *m_window;
+    QCOMPARE(w.windowTitle(), QStringLiteral("Quimbel"));
+    QCOMPARE(w.size(), QSize(560, 545));
+    QCOMPARE(w.minimumSize(), w.maximumSize());
+    const Qt::WindowFlags flags = w.windowFlags();
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!w.windowIcon().isNull());
+    const QList<QSize> sizes = w.windowIcon().availableSizes();
+    QVERIFY(sizes.contains(QSize(16, 16)));
+    QVERIFY(sizes.contains(QSize(32, 32)));
+}
+
+void WindowTest::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<double>("points");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Picture1") << "Picture1" << pxRect(6120, 120, 2040, 1050) << 0.0 << false << "";
+    QTest::newRow("lbl_s") << "lbl_s" << pxRect(6285, 1440, 1845, 540) << 21.75 << false << "";
+    QTest::newRow("lbl_next") << "lbl_next" << pxRect(6285, 2160, 1845, 360) << 14.25 << true << "NEXT";
+    QTest::newRow("lbl_nextchar") << "lbl_nextchar" << pxRect(6285, 2520, 1845, 480) << 18.0 << false << "";
+    QTest::newRow("cmdDel") << "cmdDel" << pxRect(6285, 3600, 1850, 500) << 14.25 << true << "CLEAR";
+    QTest::newRow("cmd_start") << "cmd_start" << pxRect(6285, 4320, 1850, 500) << 14.25 << true << "START";
+    QTest::newRow("mfg_Grid") << "mfg_Grid" << pxRect(240, 5040, 7935, 1695) << 9.0 << false << "";
+    QTest::newRow("Frame1") << "Frame1" << pxRect(240, 6840, 7935, 1215) << 14.25 << true << "設定";
+    QTest::newRow("chk1_next") << "chk1_next" << pxRect(360, 7200, 3765, 300) << 11.25 << false
+                               << "次の数字(ヒント)を表示しない";
+    QTest::newRow("chk2_sound") << "chk2_sound" << pxRect(4560, 7200, 2685, 300) << 11.25 << false
+                                << "不正解の時に音を鳴らす";
+    QTest::newRow("chk3_delete") << "chk3_delete" << pxRect(360, 7560, 3765, 300) << 11.25 << false
+                                 << "正解した数字をボタンから削除する";
+    QTest::newRow("chk4_Save") << "chk4_Save" << pxRect(4560, 7560, 2400, 300) << 11.25 << false
+                               << "記録をセーブしない";
+}
+
+void WindowTest::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(double, points);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    QWidget* widget = control(*m_window, name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(widget->parentWidget(), m_window.get()); // the options lie on the window, not in the frame
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(textOf(widget), text);
+    if (points > 0) {
+        const QFont font = widget->font();
+        QCOMPARE(font.family(), QStringLiteral("ＭＳ Ｐゴシック"));
+        QCOMPARE(font.pointSizeF(), points);
+        QCOMPARE(font.weight(), bold ? QFont::Bold : QFont::Normal);
+        QVERIFY(!font.italic() && !font.underline() && !font.strikeOut());
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+        QVERIFY(!label->autoFillBackground()); // transparent
+        if (name != QLatin1String("Picture1"))
+            QCOMPARE(label->alignment(), Qt::AlignCenter);
+        QCOMPARE(label->frameShape() == QFrame::Box, name == QLatin1String("lbl_s"));
+    }
+}
+
+void WindowTest::board_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    const int lefts[] = {285, 1005, 1725, 2445, 3165, 3885, 4605, 5325};
+    const int tops[] = {120, 915, 1725, 2520, 3315, 4125};
+    for (int i = 0; i < 48; ++i)
+        QTest::addRow("Command1(%d)", i) << i << lefts[i % 8] << tops[i / 8];
+}
+
+void WindowTest::board()
+{
+    QFETCH(int, index);
+    QFETCH(int, left);
+    QFETCH(int, top);
+    QPushButton* button = m_window->Command1[static_cast<size_t>(index)];
+    QCOMPARE(button->geometry(), pxRect(left, top, 720, 800));
+    QCOMPARE(button->font().pointSizeF(), 24.0);
+    QCOMPARE(button->font().weight(), QFont::Normal);
+    QCOMPARE(button->font().family(), QStringLiteral("ＭＳ Ｐゴシック"));
+}
+
+void WindowTest::boardStaysAboveTheTable()
+{
+    // Command1(8) directly below Command1(0), the bottom row clear of the table.
+    const QRect first = m_window->Command1[0]->geometry();
+    const QRect below = m_window->Command1[8]->geometry();
+    QCOMPARE(below.left(), first.left());
+    QCOMPARE(first.top(), px(120));
+    QCOMPARE(below.top(), px(915));
+    for (int i = 40; i < 48; ++i)
+        QVERIFY(m_window->Command1[static_cast<size_t>(i)]->geometry().bottom() < m_window->mfg_Grid->geometry().top());
+}
+
+void WindowTest::idleAfterStartUp()
+{
+    Form1& w = *m_window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    for (QPushButton* button : w.Command1) {
+        QVERIFY(!button->isEnabled());
+        QVERIFY(button->text().isEmpty());
+    }
+    QVERIFY(!w.lbl_next->isVisible());
+    QVERIFY(w.lbl_nextchar->text().isEmpty());
+    QVERIFY(w.lbl_s->text().isEmpty());
+    for (QCheckBox* box : {w.chk1_next, w.chk2_sound, w.chk3_delete, w.chk4_Save})
+        QVERIFY(!box->isChecked());
+    QVERIFY(!w.tmr_Count->isActive());
+    QVERIFY(!w.Timer1->isActive());
+    QCOMPARE(w.tmr_Count->interval(), 1000);
+    QCOMPARE(w.Timer1->interval(), 10);
+    QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
+    // The history table: the header, its widths in twips, centred.
+    const char* headers[] = {"回", "日付", "時間", "ミス", "プレイ時間", "1正解当り", "ヒント", "数字消し"};
+    const int widths[] = {600, 1300, 1100, 600, 1200, 1200, 800, 1000};
+    QCOMPARE(w.mfg_Grid->Rows(), 1);
+    for (int c = 0; c < 8; ++c) {
+        QCOMPARE(w.mfg_Grid->TextMatrix(0, c), QString::fromUtf8(headers[c]));
+        QCOMPARE(w.mfg_Grid->ColWidth(c), widths[c]);
+        QCOMPARE(w.mfg_Grid->horizontalHeader()->sectionSize(c), px(widths[c]));
+        QCOMPARE(w.mfg_Grid->CellAlignment(0, c), FlexGrid::kAlignCenterCenter);
+    }
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), w.cmd_start);
+}
+
+void WindowTest::focusOrder()
+{
+    Form1& w = *m_window;
+    QList<QWidget*> expected{w.cmd_start};
+    for (int i = 1; i < 48; ++i)
+        expected << w.Command1[static_cast<size_t>(i)];
+    expected << w.Command1[0] << w.mfg_Grid << w.cmdDel << w.chk4_Save << w.chk3_delete << w.chk1_next
+             << w.chk2_sound;
+    QList<QWidget*> chain;
+    QWidget* widget = w.cmd_start;
+    do {
+        if (expected.contains(widget))
+            chain << widget;
+        widget = widget->nextInFocusChain();
+    } while (widget != w.cmd_start);
+    QCOMPARE(chain, expected);
+    for (QWidget* never : std::initializer_list<QWidget*>{w.lbl_s, w.lbl_next, w.lbl_nextchar, w.Picture1, w.Frame1})
+        QCOMPARE(never->focusPolicy(), Qt::NoFocus);
+}
+
+void WindowTest::tabMovesAlongTheBoard()
+{
+    Form1& w = *m_window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Idle: the board is disabled and skipped, Tab goes from START to the table.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.mfg_Grid);
+    w.cmd_start->setFocus();
+    w.cmd_start_Click();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), w.Command1[1]);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), w.cmd_start);
+}
+
+void WindowTest::japaneseTextHasGlyphs_data()
+{
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Frame1", "chk1_next", "chk2_sound", "chk3_delete", "chk4_Save", "mfg_Grid"})
+        QTest::newRow(name) << name;
+}
+
+// Every character is drawn by the Japanese face itself, not by a fallback
+// face, and never as an empty box.
+void WindowTest::japaneseTextHasGlyphs()
+{
+    QFETCH(QString, name);
+    QWidget* widget = control(*m_window, name);
+    QString text = textOf(widget);
+    if (auto* grid = qobject_cast<FlexGrid*>(widget)) {
+        for (int c = 0; c < 8; ++c)
+            text += grid->TextMatrix(0, c);
+        text += QStringLiteral("○秒");
+    }
+    QVERIFY(!text.isEmpty());
+    const QFontInfo info(widget->font());
+    QVERIFY2(info.family().contains(QLatin1String("IPA")) || info.family().contains(QLatin1String("Noto Sans CJK")),
+             qPrintable(info.family()));
+    const QRawFont raw = QRawFont::fromFont(widget->font(), QFontDatabase::Japanese);
+    QVERIFY(raw.isValid());
+    for (const QChar c : text)
+        QVERIFY2(raw.supportsCharacter(c), qPrintable(QStringLiteral("%1 lacks %2").arg(raw.familyName(), c)));
+}
+
+// The window as a window manager sees it: client area, place and size hints.
+void WindowTest::onARealServer()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server");
+    Form1& w = *m_window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::qWait(300);
+    const QString id = QString::number(w.winId());
+
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    QVERIFY(info.waitForFinished(5000));
+    const QString out = QString::fromLocal8Bit(info.readAllStandardOutput());
+    auto field = [&out](const char* name) {
+        const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
+        return re.match(out).captured(1).toInt();
+    };
+    QCOMPARE(field("Width"), 560);
+    QCOMPARE(field("Height"), 545);
+    const QRect screen = w.screen()->geometry();
+    const int x = field("Absolute upper-left X");
+    const int y = field("Absolute upper-left Y");
+    // Centred, within the size of the frame the window manager adds.
+    QVERIFY2(std::abs(x + 280 - screen.center().x()) <= 10, qPrintable(out));
+    QVERIFY2(std::abs(y + 272 - screen.center().y()) <= 30, qPrintable(out));
+
+    QProcess prop;
+    prop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS")});
+    QVERIFY(prop.waitForFinished(5000));
+    const QString hints = QString::fromLocal8Bit(prop.readAllStandardOutput());
+    QVERIFY2(hints.contains(QLatin1String("minimum size: 560 by 545")), qPrintable(hints));
+    QVERIFY2(hints.contains(QLatin1String("maximum size: 560 by 545")), qPrintable(hints));
+}
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
