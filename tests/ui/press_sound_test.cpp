@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "fixture.h"
+#include "misssound.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <sndfile.h>
+
+namespace {
+
+double secondsOf(const QString& path)
+{
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.toLocal8Bit().constData(), SFM_READ, &info);
+    if (!file)
+        return 0;
+    sf_close(file);
+    return static_cast<double>(info.frames) / info.samplerate;
+}
+
+bool serverExpected()
+{
+    return qEnvironmentVariableIsEmpty("QUIMBEL_TEST_NO_SERVER");
+}
+
+} // namespace
+
+// A wrong press with the sound on holds the window until no.wav has played:
+// no event is handled meanwhile, so the clock loses those ticks.
+class PressSoundTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missWaitsForTheSound();
+    void noSoundWithoutTheBox();
+};
+
+void PressSoundTest::missWaitsForTheSound()
+{
+    WindowFolder folder;
+    const QString wav = QStringLiteral(QUIMBEL_SOURCE_DIR "/resources/no.wav");
+    QVERIFY(QFile::copy(wav, folder.path(QStringLiteral("no.wav"))));
+    const double length = secondsOf(wav);
+    QVERIFY(length > 0.1 && length < 1.0);
+    MissSound::play(QStringLiteral("no.wav")); // wakes an idle sink
+
+    Form1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    startPlay(w);
+    w.chk2_sound->setChecked(true);
+    QTRY_VERIFY(!w.lbl_s->text().isEmpty());
+    QSignalSpy ticks(w.Timer1, &QTimer::timeout);
+    QTest::qWait(50);
+    const qsizetype ticksBefore = ticks.count();
+    const QString clockBefore = w.lbl_s->text();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    w.Command1_Click(buttonShowing(w, 30));
+    const double took = elapsed.nsecsElapsed() / 1e9;
+    QCOMPARE(ticks.count(), ticksBefore);  // no tick ran during the sound
+    QCOMPARE(w.lbl_s->text(), clockBefore);
+    QCOMPARE(int(w.game.missCount), 1);
+    qInfo("a miss with sound took %.0f ms (no.wav lasts %.0f ms)", took * 1000, length * 1000);
+    if (serverExpected()) {
+        QVERIFY2(took >= length * 0.9, qPrintable(QString::number(took)));
+        QVERIFY2(took < length + 1.5, qPrintable(QString::number(took)));
+    } else {
+        QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
+    }
+    QTest::qWait(50);
+    QVERIFY(ticks.count() > ticksBefore); // the clock goes on afterwards
+}
+
+void PressSoundTest::noSoundWithoutTheBox()
+{
+    WindowFolder folder;
+    QVERIFY(QFile::copy(QStringLiteral(QUIMBEL_SOURCE_DIR "/resources/no.wav"), folder.path(QStringLiteral("no.wav"))));
+    Form1 w;
+    startPlay(w);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    for (int i = 0; i < 5; ++i)
+        w.Command1_Click(buttonShowing(w, 30));
+    QVERIFY(elapsed.elapsed() < 300); // five silent misses don't wait for any sound
+    QCOMPARE(int(w.game.missCount), 5);
+}
+
+QTEST_MAIN(PressSoundTest)
+#include "press_sound_test.moc"
