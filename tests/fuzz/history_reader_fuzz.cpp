@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Any bytes as date.txt: the reader must not crash or hang, and whatever it
+// reads must survive a save. Writing the records and reading them again gives
+// the same records, with no line lost, and writing those gives the same bytes.
+#include "cp932.h"
+#include "historyfile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QList<HistoryRecord> decodeAll(QByteArrayView bytes, HistoryFile::DecodeReport& report)
+{
+    QList<HistoryRecord> records;
+    report = HistoryFile::decode(bytes, [&](const HistoryRecord& r) { records.append(r); });
+    return records;
+}
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    HistoryFile::DecodeReport first;
+    const QList<HistoryRecord> read = decodeAll(bytes, first);
+    check(first.records == read.size());
+    check(first.unreadableLines >= 0 && qsizetype(first.unreadableLines) <= bytes.size());
+
+    const QByteArray written = HistoryFile::encode(read);
+    HistoryFile::DecodeReport second;
+    const QList<HistoryRecord> again = decodeAll(written, second);
+    check(second.unreadableLines == 0);
+    check(again == read);
+    check(HistoryFile::encode(again) == written);
+
+    // The lenient conversion takes any bytes.
+    check(fromCp932(bytes).size() <= bytes.size());
+    return 0;
+}
