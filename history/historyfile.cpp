@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <cerrno>
+#include <limits>
 #include <optional>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +44,14 @@ void appendText(QByteArray& line, const QString& text)
 }
 
 // ---- reading
+
+// Counts stay right for any file the table could hold, and stop short of
+// overflowing on a file of gigabytes of line ends.
+void countUp(int& count)
+{
+    if (count < std::numeric_limits<int>::max())
+        ++count;
+}
 
 struct Item {
     QByteArrayView bytes;
@@ -222,7 +231,7 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
 {
     DecodeReport report;
     const auto deliver = [&](const HistoryRecord& record) {
-        ++report.records;
+        countUp(report.records);
         if (onRecord)
             onRecord(record);
     };
@@ -235,7 +244,7 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
         const Line line = lineAt(bytes, pos);
         pos = line.next;
         if (splitItems(line.bytes, items, continues) != Split::Items) {
-            ++report.unreadableLines;
+            countUp(report.unreadableLines);
             continue;
         }
 
@@ -251,7 +260,7 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
                 }
             }
             if (!allRead)
-                ++report.unreadableLines;
+                countUp(report.unreadableLines);
             continue;
         }
 
@@ -276,7 +285,7 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
             pos = after;
         } else {
             // Only this line is lost; the next one gets its own chance.
-            ++report.unreadableLines;
+            countUp(report.unreadableLines);
         }
     }
     return report;
