@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <optional>
@@ -24,23 +25,53 @@ constexpr qsizetype kMissesItem = 2;
 
 // ---- writing
 
-// The writer escapes nothing, so keep out what would end a quoted text or a line.
-QString guarded(const QString& text)
+// The writer escapes nothing, so keep out what would end a quoted text or a
+// line: a double quote becomes "'", CR and LF become spaces.
+char16_t guarded(char16_t c)
 {
-    if (!text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
-        return text;
-    QString safe = text;
-    safe.replace(u'"', u'\'');
-    safe.replace(u'\r', u' ');
-    safe.replace(u'\n', u' ');
-    return safe;
+    switch (c) {
+    case u'"':
+        return u'\'';
+    case u'\r':
+    case u'\n':
+        return u' ';
+    default:
+        return c;
+    }
 }
 
-void appendText(QByteArray& line, const QString& text)
+void appendText(QByteArray& line, QStringView text)
 {
     line += '"';
-    line += toCp932(guarded(text));
+    const bool clean = std::none_of(text.begin(), text.end(), [](QChar c) { return guarded(c.unicode()) != c; });
+    if (clean) {
+        line += toCp932(text);
+    } else {
+        QString safe = text.toString();
+        for (QChar& c : safe)
+            c = QChar(guarded(c.unicode()));
+        line += toCp932(safe);
+    }
     line += '"';
+}
+
+// One line, CR LF included, at the end of `bytes`.
+void appendLine(QByteArray& bytes, const HistoryRecord& record)
+{
+    appendText(bytes, record.dateText);
+    bytes += ',';
+    appendText(bytes, record.timeText);
+    bytes += ',';
+    bytes += QByteArray::number(record.misses);
+    bytes += ',';
+    appendText(bytes, record.playTime);
+    bytes += ',';
+    appendText(bytes, record.perCorrect);
+    bytes += ',';
+    appendText(bytes, record.hintMark);
+    bytes += ',';
+    appendText(bytes, record.eraseMark);
+    bytes += "\r\n";
 }
 
 // ---- reading
@@ -202,28 +233,16 @@ QByteArray encodeLine(const HistoryRecord& record)
 {
     QByteArray line;
     line.reserve(64);
-    appendText(line, record.dateText);
-    line += ',';
-    appendText(line, record.timeText);
-    line += ',';
-    line += QByteArray::number(record.misses);
-    line += ',';
-    appendText(line, record.playTime);
-    line += ',';
-    appendText(line, record.perCorrect);
-    line += ',';
-    appendText(line, record.hintMark);
-    line += ',';
-    appendText(line, record.eraseMark);
-    line += "\r\n";
+    appendLine(line, record);
     return line;
 }
 
 QByteArray encode(const QList<HistoryRecord>& records)
 {
     QByteArray bytes;
+    bytes.reserve(records.size() * 56); // a game's line is 52 to 56 bytes
     for (const HistoryRecord& record : records)
-        bytes += encodeLine(record);
+        appendLine(bytes, record);
     return bytes;
 }
 
@@ -327,15 +346,29 @@ bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next,
         setError(error, path, file.errorString());
         return false;
     }
+    // Lines are encoded into chunks of 64 KiB, each written in one go.
+    constexpr qsizetype kChunk = 64 * 1024;
+    QByteArray chunk;
+    chunk.reserve(kChunk + 256);
+    const auto writeChunk = [&] {
+        const bool written = file.write(chunk) == chunk.size();
+        chunk.resize(0);
+        return written;
+    };
     HistoryRecord record;
-    while (next && next(record)) {
-        const QByteArray line = encodeLine(record);
-        if (file.write(line) != line.size()) {
-            setError(error, path, file.errorString());
-            file.cancelWriting();
-            return false;
-        }
+    bool written = true;
+    while (written && next && next(record)) {
+        appendLine(chunk, record);
         record = HistoryRecord(); // nothing is carried from one record to the next
+        if (chunk.size() >= kChunk)
+            written = writeChunk();
+    }
+    if (written && !chunk.isEmpty())
+        written = writeChunk();
+    if (!written) {
+        setError(error, path, file.errorString());
+        file.cancelWriting();
+        return false;
     }
     // commit() flushes Qt's buffer too, but then ignores a failure (a full
     // disk, say) and renames the cut-off file over the old one: flush and
