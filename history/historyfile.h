@@ -15,8 +15,8 @@
 // line, code page 932, nothing else. No records is a file of 0 bytes.
 //
 // The writer quotes texts without escaping anything, so a double quote in a
-// text is written as "'", and a CR or LF as a space; the game's own texts
-// never hold them.
+// text is written as "'", and a CR or LF as a space; a character that code
+// page 932 lacks is written as "?". The game's own texts hold none of these.
 //
 // The reader takes every file the writer makes, and more: LF or CR alone as
 // line ends, a last line without one, unquoted texts, blanks around items, a
@@ -25,9 +25,10 @@
 // items; a line ending in a comma goes on on the next line). Everything else
 // makes its line unreadable: a misses item that is not a decimal within
 // qint16, a text that is not valid code page 932, a quote inside an unquoted
-// item or after a closing quote, an unclosed quote, the wrong number of items,
-// an empty line. Unreadable lines are skipped and counted; the records around
-// them are kept.
+// item, anything but a comma after a closing quote, an unclosed quote, the
+// wrong number of items, an empty line. Unreadable lines are skipped and
+// counted once each; the records around them are kept, and so are the good
+// records of a line that holds several.
 namespace HistoryFile {
 
 inline constexpr auto kFileName = "date.txt";
