@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <vector>
+
+// What every benchmark shares: statistics, memory figures and the one-line
+// results that ./bench gathers into its table.
+namespace Bench {
+
+// Benchmarks draw offscreen unless a platform is chosen (with-xvfb picks xcb).
+// Call before the application object is made.
+void defaultToOffscreen();
+
+double median(std::vector<double> values);
+
+// Nearest-rank percentile, p from 0 to 100.
+double percentile(std::vector<double> values, double p);
+
+double maximum(const std::vector<double>& values);
+
+// The process's memory as the kernel counts it, from /proc/self/smaps_rollup.
+struct Memory {
+    qint64 rssKiB = -1;
+    qint64 anonymousKiB = -1;
+    qint64 privateDirtyKiB = -1;
+};
+Memory memoryNow();
+
+// Bytes handed out by malloc and not yet freed: exact, unlike page counts.
+qint64 heapInUse();
+
+// "12.3 ms", "0.84 ms", "1.23 MiB"...
+QString ms(double milliseconds);
+QString mib(double kib);
+
+// A figure against its goal, as a line ./bench puts in its summary:
+// "result: what | figure | goal | met" (or "MISSED").
+void result(const QString& what, const QString& figure, const QString& goal, bool met);
+
+// A figure without a goal, for the summary too.
+void note(const QString& what, const QString& figure);
+
+// Something broke: says what and ends the program with status 1.
+[[noreturn]] void fail(const QString& why);
+
+// Monotonic nanoseconds, comparable between processes on one machine.
+qint64 monotonicNs();
+
+} // namespace Bench
