@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -339,11 +340,16 @@ void Form1::Grid_Open()
     rowNumber = 1;
 
     int total = 0;
+    m_historyUnreadable = false;
     const auto report = HistoryFile::read(historyPath(), [&](const HistoryRecord& loaded) {
         ++total;
         if (rowNumber <= kMaxHistoryRecords)
             loadHistoryRecord(loaded);
     });
+
+    // A file that is there but cannot be read must not be replaced by the
+    // (empty) table at shutdown.
+    m_historyUnreadable = report.openFailed;
 
     // More records than the table can number: keep the newest ones, and the
     // original file beside, so that the save does not destroy the rest.
@@ -424,6 +430,11 @@ void Form1::Grid_Add_Item()
 
 void Form1::OverSave()
 {
+    const QString where = QDir::toNativeSeparators(QFileInfo(historyPath()).absoluteFilePath());
+    if (m_historyUnreadable) {
+        messageBox(QStringLiteral("履歴ファイルを読み込めなかったため、履歴を保存できませんでした。\n保存先: %1").arg(where));
+        return;
+    }
     mfg_Grid->setVisible(false);
     int row = 1;
     QString error;
@@ -446,8 +457,7 @@ void Form1::OverSave()
         &error);
     mfg_Grid->setVisible(true);
     if (!saved) {
-        messageBox(QStringLiteral("履歴を保存できませんでした。\n保存先: %1\n%2")
-                       .arg(QDir::toNativeSeparators(QFileInfo(historyPath()).absoluteFilePath()), error));
+        messageBox(QStringLiteral("履歴を保存できませんでした。\n保存先: %1\n%2").arg(where, error));
     }
 }
 

@@ -84,6 +84,7 @@ private:
     void loadHistoryRecord(const HistoryRecord& loaded);
 
     bool m_unloaded = false;
+    bool m_historyUnreadable = false;
 };
 
 // A check box's value as the game reads it: 0 unticked, 1 ticked.

@@ -19,5 +19,7 @@ int main(int argc, char* argv[])
     for (int round = 0;; ++round) {
         if (!HistoryFile::write(path, versions[round % 2]))
             return 1;
+        std::puts("saved");
+        std::fflush(stdout);
     }
 }

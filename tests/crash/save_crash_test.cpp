@@ -2,12 +2,14 @@
 #include "histories.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
 #include <sys/types.h>
@@ -52,8 +54,14 @@ void SaveCrashTest::killedDuringSave()
         child.start(QStringLiteral(QUIMBEL_SAVE_CHILD), {path, QString::number(kRecords)});
         QVERIFY(child.waitForStarted(5000));
         QVERIFY(child.waitForReadyRead(10000));
-        // Somewhere inside one of the saves that follow.
-        QTest::qSleep(static_cast<int>(QRandomGenerator::global()->bounded(5, 120)));
+        QVERIFY(child.readLine().startsWith("ready"));
+        // Time one whole save, then kill somewhere inside one of those that follow.
+        QElapsedTimer save;
+        save.start();
+        while (!child.canReadLine())
+            QVERIFY(child.waitForReadyRead(30000));
+        const qint64 saveMs = std::max<qint64>(save.elapsed(), 1);
+        QTest::qSleep(static_cast<int>(QRandomGenerator::global()->bounded(saveMs * 3)));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -62,7 +70,8 @@ void SaveCrashTest::killedDuringSave()
                  qPrintable(QStringLiteral("round %1: %2 bytes, neither version").arg(round).arg(now.size())));
         seenNew += now == versions[0];
     }
-    QVERIFY(seenNew > 0); // the kills did land after some saves had completed
+    QVERIFY(seenNew > 0); // both versions seen: the kills land at many points
+    QVERIFY(seenNew < rounds);
 }
 
 QTEST_GUILESS_MAIN(SaveCrashTest)

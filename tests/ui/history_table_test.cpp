@@ -7,6 +7,10 @@
 #include <QDateTime>
 #include <QHeaderView>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 namespace {
 
 // Two records as the program writes them: the first with the hint on and
@@ -40,7 +44,8 @@ private slots:
     void clear();
     void clearByKey_data();
     void clearByKey();
-    void failedSaveTellsThePlayer();
+    void failedSaveKeepsTheOldFile();
+    void unopenableFileIsNotReplaced();
     void unreadableLinesAreKeptBeside();
     void fullHistoryDropsItsOldest();
     void oversizedFileKeepsTheNewest();
@@ -292,7 +297,31 @@ void HistoryTableTest::clearByKey()
 }
 
 // A save that cannot be made leaves what was there and says so.
-void HistoryTableTest::failedSaveTellsThePlayer()
+void HistoryTableTest::failedSaveKeepsTheOldFile()
+{
+    WindowFolder folder;
+    folder.write(kTwoRecords);
+    Form1 w;
+    w.Grid_Add_Item();
+    // The disk "fills up": no file may grow past 100 bytes.
+    rlimit old{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    SeenBox seen;
+    answerNextBox(&seen);
+    w.close();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+    QVERIFY2(seen.text.contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(seen.text));
+    QCOMPARE(seen.buttons, QStringList({"OK"}));
+    QCOMPARE(folder.read(), kTwoRecords);
+}
+
+// A history file that is there but can't be read is never replaced.
+void HistoryTableTest::unopenableFileIsNotReplaced()
 {
     WindowFolder folder;
     QDir(folder.path(QString())).mkdir(QStringLiteral("date.txt")); // a folder where the file should be
@@ -301,12 +330,12 @@ void HistoryTableTest::failedSaveTellsThePlayer()
     inside.write("mine");
     inside.close();
     Form1 w;
+    QCOMPARE(w.mfg_Grid->Rows(), 1);
     w.Grid_Add_Item();
     SeenBox seen;
     answerNextBox(&seen);
     w.close();
     QVERIFY2(seen.text.contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(seen.text));
-    QCOMPARE(seen.buttons, QStringList({"OK"}));
     QVERIFY(inside.open(QIODevice::ReadOnly));
     QCOMPARE(inside.readAll(), QByteArray("mine"));
 }
