@@ -2,6 +2,7 @@
 #include "fonts.h"
 #include "form1.h"
 #include "misssound.h"
+#include "shutdownsignals.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -16,6 +17,8 @@ int main(int argc, char* argv[])
     MissSound::setDefaultSound([] { QApplication::beep(); });
 
     Form1 window;
+    ShutdownSignals shutdown;
+    QObject::connect(&shutdown, &ShutdownSignals::requested, &window, &QWidget::close);
     window.show();
     return app.exec();
 }
