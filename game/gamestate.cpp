@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "gamestate.h"
 
-#include "randomsource.h"
-
 #include <cmath>
 
 int countdownStep(GameState& state)
@@ -27,13 +25,13 @@ int drawNumber(float r)
     return static_cast<int>(std::trunc(static_cast<double>(r) * 48.0 + 1.0));
 }
 
-void deal(GameState& state, RandomSource& random,
+void deal(GameState& state, const std::function<float()>& nextRandom,
           const std::function<void(int button, int number)>& showCaption)
 {
     for (int i = 1; i <= kBoardSize; ++i) {
         bool taken = true;
         while (taken) {
-            state.dealtNumbers[i] = drawNumber(random.next());
+            state.dealtNumbers[i] = drawNumber(nextRandom());
             taken = false;
             for (int j = 1; j < i; ++j) {
                 if (state.placedNumbers[j] == state.dealtNumbers[i]) {

@@ -8,8 +8,6 @@
 #include <functional>
 #include <optional>
 
-class RandomSource;
-
 inline constexpr int kBoardSize = 48;      // buttons on the board, numbers dealt
 inline constexpr int kLastNumber = 48;
 inline constexpr int kCountdownStart = 4;  // START sets it; the first step shows 3
@@ -36,7 +34,8 @@ void resetForPlay(GameState& state);
 
 // Deals 1 to 48 position by position, drawing again whenever a number is
 // already placed. showCaption(button, number) runs as each position is accepted.
-void deal(GameState& state, RandomSource& random,
+// nextRandom yields the draws' r, 0 <= r < 1.
+void deal(GameState& state, const std::function<float()>& nextRandom,
           const std::function<void(int button, int number)>& showCaption);
 
 // One draw: r * 48 + 1 in double precision, fraction cut off.
