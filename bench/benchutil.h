@@ -7,7 +7,7 @@
 #include <vector>
 
 // What every benchmark shares: statistics, memory figures and the one-line
-// results that ./bench gathers into its table.
+// results that ./benchmark gathers into its table.
 namespace Bench {
 
 // Benchmarks draw offscreen unless a platform is chosen (with-xvfb picks xcb).
@@ -36,7 +36,7 @@ qint64 heapInUse();
 QString ms(double milliseconds);
 QString mib(double kib);
 
-// A figure against its goal, as a line ./bench puts in its summary:
+// A figure against its goal, as a line ./benchmark puts in its summary:
 // "result: what | figure | goal | met" (or "MISSED").
 void result(const QString& what, const QString& figure, const QString& goal, bool met);
 

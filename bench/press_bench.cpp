@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A press on the board, from the mouse event to the repainted button and
+// next-number label, on the real window during play. Half the games erase
+// correctly pressed numbers, so the button's caption changes too.
+#include "benchutil.h"
+#include "drive.h"
+
+#include "form1.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    Bench::defaultToOffscreen();
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    int games = 20;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--games")); at > 0 && at + 1 < args.size())
+        games = std::max(1, args[at + 1].toInt());
+
+    Drive::Folder folder;
+    Form1 w;
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        Bench::fail(QStringLiteral("the window was never exposed"));
+    QApplication::setActiveWindow(&w);
+
+    std::vector<double> all, erasing, keeping;
+    for (int game = 0; game < games; ++game) {
+        const bool erase = game % 2 == 1;
+        w.chk3_delete->setChecked(erase);
+        Drive::startPlay(w);
+        QTest::qWait(20);
+        // The press of 48 ends the game with its message box: up to 47 here.
+        for (int n = 1; n < kLastNumber; ++n) {
+            const int index = Drive::buttonShowing(w, n);
+            if (index < 0)
+                Bench::fail(QStringLiteral("no button shows %1").arg(n));
+            QPushButton* button = w.Command1[static_cast<size_t>(index)];
+            // Let the clock's ticks and any pending paints run between presses.
+            QTest::qWait(3);
+            QElapsedTimer t;
+            t.start();
+            QTest::mouseClick(button, Qt::LeftButton);
+            button->repaint();
+            w.lbl_nextchar->repaint();
+            const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            if (w.lbl_nextchar->text() != QString::number(n + 1) || button->text().isEmpty() != erase)
+                Bench::fail(QStringLiteral("the press of %1 was not taken").arg(n));
+            all.push_back(ms);
+            (erase ? erasing : keeping).push_back(ms);
+        }
+    }
+
+    const QString platform = QGuiApplication::platformName();
+    const double median = Bench::median(all);
+    const double p99 = Bench::percentile(all, 99);
+    std::printf("press: %zu presses in %d games on %s\n", all.size(), games, qPrintable(platform));
+    std::printf("all      median %.3f ms, p99 %.3f ms, max %.3f ms  goal <= 16.7 ms\n", median, p99,
+                Bench::maximum(all));
+    std::printf("erasing  median %.3f ms, p99 %.3f ms\n", Bench::median(erasing), Bench::percentile(erasing, 99));
+    std::printf("keeping  median %.3f ms, p99 %.3f ms\n\n", Bench::median(keeping), Bench::percentile(keeping, 99));
+
+    Bench::result(QStringLiteral("Press to repainted button and label (%1)").arg(platform),
+                  QStringLiteral("median %1, p99 %2 (%3 presses)").arg(Bench::ms(median), Bench::ms(p99)).arg(all.size()),
+                  QStringLiteral("≤ 16.7 ms"), p99 <= 16.7);
+    return 0;
+}

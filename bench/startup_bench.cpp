@@ -1,0 +1,186 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Start-up seen from outside, as a player sees it: from the exec of the
+// program to its window mapped and viewable on the X server, polled with a
+// monotonic clock. Runs on the display in DISPLAY (tests/with-xvfb gives a
+// private one with a window manager), each time in a fresh folder, once with
+// no history and once with a full one.
+//
+//     startup_bench [--runs N] PROGRAM
+#include "benchutil.h"
+#include "samplehistory.h"
+
+#include "historyrecord.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char kTitle[] = "Quimbel";
+
+// Windows come and go between a query and the next: ignore what fails.
+int ignoreErrors(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+bool titled(Display* display, Window window, Atom property)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 64, False, AnyPropertyType, &type, &format, &items, &after,
+                           &data)
+            != Success
+        || !data)
+        return false;
+    const bool match = format == 8 && items == std::strlen(kTitle) && std::memcmp(data, kTitle, items) == 0;
+    XFree(data);
+    return match;
+}
+
+// The program's window, at most three levels under the root (the window
+// manager's frame holds it), or None.
+Window findWindow(Display* display, Window parent, Atom netName, int depth = 0)
+{
+    Window root = None, up = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count))
+        return None;
+    Window found = None;
+    for (unsigned int i = 0; i < count && found == None; ++i) {
+        if (titled(display, children[i], netName) || titled(display, children[i], XA_WM_NAME))
+            found = children[i];
+        else if (depth < 2)
+            found = findWindow(display, children[i], netName, depth + 1);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+bool viewable(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// One start: nanoseconds from the exec to the window viewable, or -1.
+qint64 startOnce(Display* display, const QByteArray& program, const QString& folder)
+{
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const QByteArray dir = QFile::encodeName(folder);
+    const qint64 t0 = Bench::monotonicNs();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        // Qt's harmless start-up notes would only clutter the figures.
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            dup2(null, STDERR_FILENO);
+        }
+        if (chdir(dir.constData()) != 0)
+            _exit(126);
+        execl(program.constData(), program.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+
+    qint64 shownNs = -1;
+    Window window = None;
+    const qint64 deadline = t0 + 20'000'000'000;
+    while (Bench::monotonicNs() < deadline) {
+        if (window == None)
+            window = findWindow(display, DefaultRootWindow(display), netName);
+        if (window != None && viewable(display, window)) {
+            shownNs = Bench::monotonicNs() - t0;
+            break;
+        }
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid)
+            return -1; // ended before it showed anything
+        usleep(250);
+    }
+
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    // The server drops the window with the connection; wait for that, so the
+    // next start can't find this one.
+    for (int i = 0; i < 4000 && findWindow(display, DefaultRootWindow(display), netName) != None; ++i)
+        usleep(500);
+    return shownNs;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    int runs = 10;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at >= 0 && at + 1 < args.size()) {
+        runs = std::max(1, args[at + 1].toInt());
+        args.remove(at, 2);
+    }
+    if (args.size() != 1)
+        Bench::fail(QStringLiteral("usage: startup_bench [--runs N] PROGRAM"));
+    const QByteArray program = QFile::encodeName(QFileInfo(args[0]).absoluteFilePath());
+    if (access(program.constData(), X_OK) != 0)
+        Bench::fail(QStringLiteral("%1 is not a program").arg(args[0]));
+
+    XSetErrorHandler(ignoreErrors);
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        Bench::fail(QStringLiteral("no X display (run under tests/with-xvfb)"));
+
+    QTemporaryDir emptyFolder, fullFolder;
+    if (!writeSampleHistory(QDir(fullFolder.path()).filePath(QStringLiteral("date.txt")), kMaxHistoryRecords))
+        Bench::fail(QStringLiteral("cannot write the history"));
+
+    // One start first that is not counted: the program's pages come into the cache.
+    if (startOnce(display, program, emptyFolder.path()) < 0)
+        Bench::fail(QStringLiteral("the program never showed its window"));
+
+    std::vector<double> emptyMs, fullMs;
+    for (int i = 0; i < runs; ++i) {
+        for (auto [folder, into] : {std::pair{&emptyFolder, &emptyMs}, std::pair{&fullFolder, &fullMs}}) {
+            const qint64 ns = startOnce(display, program, folder->path());
+            if (ns < 0)
+                Bench::fail(QStringLiteral("the program never showed its window"));
+            into->push_back(static_cast<double>(ns) / 1e6);
+        }
+    }
+    XCloseDisplay(display);
+
+    std::printf("start-up, exec to window viewable, %d runs each, display %s\n", runs, qgetenv("DISPLAY").constData());
+    for (auto [name, v] : {std::pair{"no history", &emptyMs}, std::pair{"32766 records", &fullMs}}) {
+        std::printf("%-14s median %7.1f ms, min %7.1f, max %7.1f  goal <= 300 ms\n", name, Bench::median(*v),
+                    *std::min_element(v->begin(), v->end()), Bench::maximum(*v));
+    }
+    std::printf("\n");
+    const double empty = Bench::median(emptyMs);
+    const double full = Bench::median(fullMs);
+    Bench::result(QStringLiteral("Start-up, exec to window shown (Xvfb, no history)"),
+                  QStringLiteral("median %1 (max %2)").arg(Bench::ms(empty), Bench::ms(Bench::maximum(emptyMs))),
+                  QStringLiteral("≤ 300 ms"), empty <= 300);
+    Bench::result(QStringLiteral("Start-up, exec to window shown (Xvfb, %1 records)").arg(kMaxHistoryRecords),
+                  QStringLiteral("median %1 (max %2)").arg(Bench::ms(full), Bench::ms(Bench::maximum(fullMs))),
+                  QStringLiteral("≤ 300 ms"), full <= 300);
+    return 0;
+}
