@@ -89,7 +89,7 @@ void result(const QString& what, const QString& figure, const QString& goal, boo
 
 void note(const QString& what, const QString& figure)
 {
-    std::printf("result: %s | %s | | \n", qPrintable(what), qPrintable(figure));
+    std::printf("result: %s | %s | — | \n", qPrintable(what), qPrintable(figure));
     std::fflush(stdout);
 }
 
