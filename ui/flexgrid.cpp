@@ -231,7 +231,10 @@ void FlexGrid::setRowHeightMin(float points)
     m_rowHeightMin = points;
     const int minPixels = static_cast<int>(std::ceil(points * logicalDpiY() / 72.0));
     const int textPixels = QFontMetrics(font()).height() + 4;
-    verticalHeader()->setDefaultSectionSize(std::max(minPixels, textPixels));
+    // Setting it walks every row, and the load sets it once per record.
+    const int height = std::max(minPixels, textPixels);
+    if (verticalHeader()->defaultSectionSize() != height)
+        verticalHeader()->setDefaultSectionSize(height);
 }
 
 void FlexGrid::scheduleRefresh()
