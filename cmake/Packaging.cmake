@@ -18,7 +18,7 @@ set(_docdir ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUIMBEL_PACKAGE_MAINTAINER}")
 
 # Debian's games go to /usr/games (configure the package with
-# -DCMAKE_INSTALL_BINDIR=games), which not every session has on its PATH:
+# -DCMAKE_INSTALL_BINDIR=games), which not every desktop has on its PATH:
 # there the menu entry names the program by its full path.
 if(CMAKE_INSTALL_BINDIR STREQUAL "bin")
     set(QUIMBEL_DESKTOP_EXEC quimbel)
