@@ -37,6 +37,8 @@ private slots:
     void appendAfterLoad();
     void closeAndReopenKeepsTable();
     void closeWithHeaderOnlyLeavesEmptyFile();
+    void closeDuringAGame_data();
+    void closeDuringAGame();
     void recordFields_data();
     void recordFields();
     void marksFollowTheBoxesAtTheRecord();
@@ -167,6 +169,34 @@ void HistoryTableTest::closeWithHeaderOnlyLeavesEmptyFile()
     }
     QVERIFY(folder.exists());
     QCOMPARE(folder.read().size(), 0);
+}
+
+void HistoryTableTest::closeDuringAGame_data()
+{
+    QTest::addColumn<int>("countdownTicks");
+    QTest::newRow("during the countdown") << 1;
+    QTest::newRow("during play") << 3;
+}
+
+// The game in progress is abandoned without a record; the table is still saved.
+void HistoryTableTest::closeDuringAGame()
+{
+    QFETCH(int, countdownTicks);
+    WindowFolder folder;
+    folder.write(kTwoRecords.left(kTwoRecords.indexOf('\n') + 1));
+    Form1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Grid_Add_Item(); // a game cleared earlier in the run
+    w.cmd_start_Click();
+    for (int i = 0; i < countdownTicks; ++i)
+        w.tmr_Count_Timer();
+    w.close();
+    QVERIFY(!w.tmr_Count->isActive());
+    QVERIFY(!w.Timer1->isActive());
+    const QByteArray saved = folder.read();
+    QVERIFY(saved.startsWith(kTwoRecords.left(kTwoRecords.indexOf('\n') + 1)));
+    QCOMPARE(saved.count("\r\n"), 2);
 }
 
 void HistoryTableTest::recordFields_data()
