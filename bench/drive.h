@@ -2,6 +2,7 @@
 #pragma once
 
 #include "form1.h"
+#include "play.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -33,25 +34,8 @@ private:
     QString m_previous;
 };
 
-// The board button that shows `number`, or -1.
-inline int buttonShowing(const Form1& w, int number)
-{
-    const QString caption = QString::number(number);
-    for (int i = 0; i < kBoardSize; ++i) {
-        if (w.Command1[static_cast<size_t>(i)]->text() == caption)
-            return i;
-    }
-    return -1;
-}
-
-// START and the three steps of the countdown, without waiting for them.
-inline void startPlay(Form1& w)
-{
-    w.cmd_start_Click();
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
-}
+using ::buttonShowing;
+using ::startPlay;
 
 // Answers the message boxes the window opens with their default button, as
 // soon as their modal loop turns. One object serves a whole run.

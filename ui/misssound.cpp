@@ -78,21 +78,21 @@ void playClip(const Clip& clip)
 {
     if (clip.samples.empty() || clip.channels < 1 || clip.channels > maxChannels)
         return;
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, clip.rate, static_cast<std::uint8_t>(clip.channels)};
-    if (!pa_sample_spec_valid(&spec))
+    const pa_sample_spec format{PA_SAMPLE_S16NE, clip.rate, static_cast<std::uint8_t>(clip.channels)};
+    if (!pa_sample_spec_valid(&format))
         return;
 
     // A small target length keeps the drain close to the sound's real end;
     // the server's default buffer can add seconds on an idle sink.
     pa_buffer_attr attr;
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(50 * PA_USEC_PER_MSEC, &spec));
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(50 * PA_USEC_PER_MSEC, &format));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
 
     int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Quimbel", PA_STREAM_PLAYBACK, nullptr, "miss", &spec,
+    pa_simple* stream = pa_simple_new(nullptr, "Quimbel", PA_STREAM_PLAYBACK, nullptr, "miss", &format,
                                       nullptr, &attr, &error);
     if (!stream)
         return;

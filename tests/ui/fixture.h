@@ -2,6 +2,7 @@
 #pragma once
 
 #include "form1.h"
+#include "play.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -93,28 +94,4 @@ inline void answerNextBox(SeenBox* seen, const QString& answer = {}, std::functi
             target->click();
     });
     poll->start();
-}
-
-// The number a board button shows, or 0 when it is blank.
-inline int captionOf(const Form1& w, int index)
-{
-    return w.Command1[static_cast<size_t>(index)]->text().toInt();
-}
-
-inline int buttonShowing(const Form1& w, int number)
-{
-    for (int i = 0; i < kBoardSize; ++i) {
-        if (captionOf(w, i) == number)
-            return i;
-    }
-    return -1;
-}
-
-// START, then the three countdown ticks: play begins with the board dealt.
-inline void startPlay(Form1& w)
-{
-    w.cmd_start_Click();
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
 }

@@ -51,8 +51,8 @@ bool makeFile(const QString& path)
 // Whether a sound server answers where this process would connect.
 bool serverReachable()
 {
-    const pa_sample_spec spec{PA_SAMPLE_S16NE, 44100, 1};
-    pa_simple* stream = pa_simple_new(nullptr, "Quimbel test", PA_STREAM_PLAYBACK, nullptr, "probe", &spec,
+    const pa_sample_spec format{PA_SAMPLE_S16NE, 44100, 1};
+    pa_simple* stream = pa_simple_new(nullptr, "Quimbel test", PA_STREAM_PLAYBACK, nullptr, "probe", &format,
                                       nullptr, nullptr, nullptr);
     if (!stream)
         return false;
