@@ -107,4 +107,12 @@ qint64 monotonicNs()
     return static_cast<qint64>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
+double option(const QStringList& args, const QString& name, double fallback, double least)
+{
+    const qsizetype at = args.indexOf(name);
+    if (at <= 0 || at + 1 >= args.size())
+        return fallback;
+    return std::max(least, args[at + 1].toDouble());
+}
+
 } // namespace Bench

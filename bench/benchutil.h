@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <vector>
@@ -45,6 +46,9 @@ void note(const QString& what, const QString& figure);
 
 // Something broke: says what and ends the program with status 1.
 [[noreturn]] void fail(const QString& why);
+
+// The number after `name` on the command line, at least `least`; `fallback` without it.
+double option(const QStringList& args, const QString& name, double fallback, double least);
 
 // Monotonic nanoseconds, comparable between processes on one machine.
 qint64 monotonicNs();

@@ -43,15 +43,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     double seconds = 30;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--seconds")); at > 0 && at + 1 < args.size())
-        seconds = std::max(0.1, args[at + 1].toDouble());
+    seconds = Bench::option(args, QStringLiteral("--seconds"), seconds, 0.1);
     const auto playNs = static_cast<qint64>(seconds * 1e9);
 
     Drive::Folder folder;
     Form1 w;
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
-        Bench::fail(QStringLiteral("the window was never exposed"));
+    Drive::show(w);
 
     QElapsedTimer play;
     qint64 lastTickNs = 0;

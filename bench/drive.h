@@ -4,12 +4,15 @@
 #include "form1.h"
 #include "play.h"
 
+#include "benchutil.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 // Playing the real window from a benchmark, through its own handlers.
@@ -36,6 +39,14 @@ private:
 
 using ::buttonShowing;
 using ::startPlay;
+
+// Shows the window and waits until it is on the screen.
+inline void show(QWidget& w)
+{
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        Bench::fail(QStringLiteral("the window was never exposed"));
+}
 
 // Answers the message boxes the window opens with their default button, as
 // soon as their modal loop turns. One object serves a whole run.

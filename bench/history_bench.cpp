@@ -50,9 +50,7 @@ int memoryChild(const QString& folder)
 {
     QDir::setCurrent(folder);
     Form1 w;
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
-        Bench::fail(QStringLiteral("the window was never exposed"));
+    Drive::show(w);
     w.mfg_Grid->refreshView();
     settle();
     w.repaint();
@@ -91,8 +89,7 @@ int main(int argc, char* argv[])
     if (args.size() == 3 && args[1] == QStringLiteral("--memory-child"))
         return memoryChild(args[2]);
     int runs = 9;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at > 0 && at + 1 < args.size())
-        runs = std::max(1, args[at + 1].toInt());
+    runs = static_cast<int>(Bench::option(args, QStringLiteral("--runs"), runs, 1));
     // A reload over a full view can take seconds: fewer of those.
     const int reloadRuns = std::min(runs, 3);
 
@@ -125,9 +122,7 @@ int main(int argc, char* argv[])
     const double constructMs = elapsedMs(construct);
     if (w.mfg_Grid->Rows() != kRecords + 1)
         Bench::fail(QStringLiteral("the window loaded %1 rows").arg(w.mfg_Grid->Rows() - 1));
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
-        Bench::fail(QStringLiteral("the window was never exposed"));
+    Drive::show(w);
     settle();
 
     auto timeLoad = [&w](bool emptyViewFirst, std::vector<double>* loadMs) {

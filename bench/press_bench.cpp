@@ -22,14 +22,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     int games = 20;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--games")); at > 0 && at + 1 < args.size())
-        games = std::max(1, args[at + 1].toInt());
+    games = static_cast<int>(Bench::option(args, QStringLiteral("--games"), games, 1));
 
     Drive::Folder folder;
     Form1 w;
-    w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
-        Bench::fail(QStringLiteral("the window was never exposed"));
+    Drive::show(w);
     QApplication::setActiveWindow(&w);
 
     std::vector<double> all, erasing, keeping;

@@ -98,8 +98,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     int runs = 10;
-    if (const qsizetype at = args.indexOf(QStringLiteral("--runs")); at > 0 && at + 1 < args.size())
-        runs = std::max(1, args[at + 1].toInt());
+    runs = static_cast<int>(Bench::option(args, QStringLiteral("--runs"), runs, 1));
 
     QTemporaryDir emptyFolder, fullFolder;
     if (!writeSampleHistory(QDir(fullFolder.path()).filePath(QStringLiteral("date.txt")), kMaxHistoryRecords))

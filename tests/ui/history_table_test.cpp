@@ -26,6 +26,15 @@ QStringList rowOf(const FlexGrid& grid, int row)
     return cells;
 }
 
+// A window that loaded the two records, on the screen.
+std::unique_ptr<Form1> shownOverTwoRecords(const WindowFolder& folder)
+{
+    folder.write(kTwoRecords);
+    auto window = std::make_unique<Form1>();
+    window->show();
+    return window;
+}
+
 } // namespace
 
 class HistoryTableTest : public QObject {
@@ -107,10 +116,9 @@ void HistoryTableTest::appendAfterLoad()
     QFETCH(int, row);
     QFETCH(int, col);
     WindowFolder folder;
-    folder.write(kTwoRecords);
-    Form1 w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto window = shownOverTwoRecords(folder);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Form1& w = *window;
     w.mfg_Grid->refreshView();
     if (row > 0) {
         // Click the cell, as a player would.
@@ -272,10 +280,9 @@ void HistoryTableTest::clear()
     QFETCH(QString, answer);
     QFETCH(bool, cleared);
     WindowFolder folder;
-    folder.write(kTwoRecords);
-    Form1 w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto window = shownOverTwoRecords(folder);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Form1& w = *window;
     w.Grid_Add_Item(); // a record of this run, in the table only
     SeenBox seen;
     answerNextBox(&seen, answer);
@@ -313,10 +320,9 @@ void HistoryTableTest::clearByKey()
     QFETCH(int, key);
     QFETCH(bool, cleared);
     WindowFolder folder;
-    folder.write(kTwoRecords);
-    Form1 w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto window = shownOverTwoRecords(folder);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Form1& w = *window;
     QTimer::singleShot(100, &w, [key] {
         QWidget* box = QApplication::activeModalWidget();
         QVERIFY(box);
