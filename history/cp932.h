@@ -6,9 +6,10 @@
 #include <QString>
 #include <QStringView>
 
-// Code page 932, the Japanese Windows ANSI code page, through glibc's iconv
-// "CP932" converter. Plain "SHIFT_JIS" would reject the Windows extensions
-// (～ ① 髙 ...) that Japanese users expect. Pure ASCII skips iconv.
+// Code page 932, the Japanese Windows ANSI code page, with the Windows
+// extensions (～ ① 髙 ...) that Japanese users expect. On Linux glibc's iconv
+// "CP932" converter does it (plain "SHIFT_JIS" would reject the extensions),
+// on Windows the system's own converter; both give the same bytes.
 
 // Characters that code page 932 lacks become "?", once per character.
 QByteArray toCp932(QStringView text);

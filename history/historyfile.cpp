@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "historyfile.h"
+#include "filesync.h"
 
 #include "cp932.h"
 #include "runtimetext.h"
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace HistoryFile {
@@ -213,7 +213,7 @@ QString keepBytes(const QString& path, QByteArrayView bytes)
         QFile copy(candidate);
         if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             const bool written = copy.write(bytes.data(), bytes.size()) == bytes.size() && copy.flush()
-                && ::fsync(copy.handle()) == 0;
+                && syncToDisk(copy);
             copy.close();
             if (written && copy.error() == QFileDevice::NoError)
                 return candidate;
@@ -378,7 +378,7 @@ bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next,
         file.cancelWriting();
         return false;
     }
-    if (::fsync(file.handle()) != 0) {
+    if (!syncToDisk(file)) {
         setError(error, path, qt_error_string(errno));
         file.cancelWriting();
         return false;

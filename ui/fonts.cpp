@@ -1,19 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fonts.h"
 
-#include <QStringList>
-
 namespace Fonts {
-
-void installSubstitutions()
-{
-    static const bool done = [] {
-        QFont::insertSubstitutions(kFace, {QStringLiteral("IPAPGothic"), QStringLiteral("IPA Pゴシック"),
-                                           QStringLiteral("Noto Sans CJK JP")});
-        return true;
-    }();
-    (void)done;
-}
 
 QFont font(double pointSize, bool bold)
 {

@@ -9,7 +9,8 @@ namespace Fonts {
 // The face every control asks for.
 inline const QString kFace = QStringLiteral("ＭＳ Ｐゴシック");
 
-// Maps the face to the Japanese proportional Gothic faces Linux has; must
+// Maps the face to the Japanese proportional Gothic faces the platform has
+// when it lacks the face itself (fonts_fontconfig.cpp, fonts_win.cpp); must
 // run before the first font is resolved. Safe to call more than once.
 void installSubstitutions();
 

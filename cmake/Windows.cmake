@@ -1,0 +1,53 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The Windows build (cross-built with cmake/mingw-w64-x86_64.cmake): where the
+# DLLs the program needs come from, how its tests run, and what goes into
+# the installer and the zip (tools/windows-package).
+
+if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
+    message(FATAL_ERROR "Quimbel for Windows is 64-bit only")
+endif()
+
+# Qt's DLLs and plugins, and the MinGW runtime (libstdc++, libgcc, winpthread).
+get_target_property(_qtcore Qt6::Core IMPORTED_LOCATION_RELEASE)
+if(NOT _qtcore)
+    get_target_property(_qtcore Qt6::Core IMPORTED_LOCATION)
+endif()
+get_filename_component(QUIMBEL_QT_BIN_DIR ${_qtcore} DIRECTORY)
+get_filename_component(QUIMBEL_QT_PLUGIN_DIR ${QUIMBEL_QT_BIN_DIR}/../plugins ABSOLUTE)
+set(QUIMBEL_RUNTIME_DLLS)
+foreach(_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
+        OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(NOT IS_ABSOLUTE "${_path}" OR NOT EXISTS "${_path}")
+        message(FATAL_ERROR "The MinGW runtime lacks ${_dll}")
+    endif()
+    list(APPEND QUIMBEL_RUNTIME_DLLS ${_path})
+endforeach()
+set(QUIMBEL_WINDOWS_DLL_DIRS ${QUIMBEL_QT_BIN_DIR})
+foreach(_dll ${QUIMBEL_RUNTIME_DLLS})
+    get_filename_component(_dir ${_dll} DIRECTORY)
+    list(APPEND QUIMBEL_WINDOWS_DLL_DIRS ${_dir})
+endforeach()
+list(REMOVE_DUPLICATES QUIMBEL_WINDOWS_DLL_DIRS)
+
+# Tests run under Wine, each in a Wine prefix of its own.
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/with-wine)
+endif()
+
+# The program's folder, as the installer and the zip hold it: the program,
+# no.wav, the DLLs and the plugins it loads, the licence.
+# The program itself is installed by ui/ (CMAKE_INSTALL_BINDIR is ".").
+install(FILES ${PROJECT_SOURCE_DIR}/resources/no.wav DESTINATION .)
+install(FILES ${QUIMBEL_RUNTIME_DLLS}
+    ${QUIMBEL_QT_BIN_DIR}/Qt6Core.dll ${QUIMBEL_QT_BIN_DIR}/Qt6Gui.dll ${QUIMBEL_QT_BIN_DIR}/Qt6Widgets.dll
+    DESTINATION .)
+install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/platforms/qwindows.dll DESTINATION platforms)
+install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/imageformats/qgif.dll ${QUIMBEL_QT_PLUGIN_DIR}/imageformats/qico.dll
+    DESTINATION imageformats)
+install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/styles/qwindowsvistastyle.dll DESTINATION styles)
+install(FILES /usr/share/common-licenses/GPL-3 DESTINATION . RENAME COPYING.txt)
+install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION . RENAME COPYING.LGPL.txt)
+
+# The host's rcc compresses with zstd, which this Qt for Windows lacks.
+set(CMAKE_AUTORCC_OPTIONS --compress-algo zlib)

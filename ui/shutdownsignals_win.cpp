@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "shutdownsignals.h"
+
+#include <QGuiApplication>
+
+// Windows has no shutdown signals: a logoff or shutdown asks every program
+// whether the session may end (WM_QUERYENDSESSION), which Qt hands on as a
+// commit-data request. Close the window there, so the history is saved as
+// by the close button, before Windows ends the process.
+ShutdownSignals::ShutdownSignals(QObject* parent)
+    : QObject(parent)
+{
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &ShutdownSignals::requested,
+            Qt::DirectConnection);
+}
+
+ShutdownSignals::~ShutdownSignals() = default;
