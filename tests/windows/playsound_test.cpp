@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The miss sound on Windows: PlaySoundA returns only once no.wav has been
+// played, and at once when there is nothing to play.
+#include "misssound.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+// The length of a PCM WAVE file from its header, in milliseconds.
+qint64 waveLengthMs(const QByteArray& wave)
+{
+    if (wave.size() < 12 || !wave.startsWith("RIFF") || wave.mid(8, 4) != "WAVE")
+        return -1;
+    quint32 byteRate = 0;
+    qsizetype at = 12;
+    while (at + 8 <= wave.size()) {
+        const QByteArray id = wave.mid(at, 4);
+        const auto size = qFromLittleEndian<quint32>(wave.constData() + at + 4);
+        if (id == "fmt " && size >= 16)
+            byteRate = qFromLittleEndian<quint32>(wave.constData() + at + 8 + 8);
+        if (id == "data" && byteRate > 0)
+            return qint64(size) * 1000 / byteRate;
+        at += 8 + size + (size & 1);
+    }
+    return -1;
+}
+
+} // namespace
+
+class PlaySoundTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_previous = QDir::currentPath();
+        QDir::setCurrent(m_dir.path());
+    }
+
+    void cleanupTestCase() { QDir::setCurrent(m_previous); }
+
+    // Found in the current folder by its bare name, and heard to the end.
+    void playsTheWholeSound()
+    {
+        QFile source(QStringLiteral(QUIMBEL_NO_WAV));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray wave = source.readAll();
+        const qint64 length = waveLengthMs(wave);
+        QVERIFY2(length > 100, qPrintable(QString::number(length)));
+        QVERIFY(QFile::copy(source.fileName(), QStringLiteral("no.wav")));
+
+        for (int round = 0; round < 2; ++round) { // the first binds winmm.dll
+            QElapsedTimer timer;
+            timer.start();
+            MissSound::play(QStringLiteral("no.wav"));
+            const qint64 took = timer.elapsed();
+            QVERIFY2(took >= length - 30, qPrintable(QStringLiteral("%1 ms for %2 ms").arg(took).arg(length)));
+            QVERIFY2(took <= length + 1500, qPrintable(QStringLiteral("%1 ms for %2 ms").arg(took).arg(length)));
+        }
+        QVERIFY(QFile::remove(QStringLiteral("no.wav")));
+    }
+
+    // No file: the system's default sound, if it has one (a new Wine prefix
+    // has none), and never a long wait.
+    void missingFileReturnsSoon()
+    {
+        QVERIFY(!QFile::exists(QStringLiteral("none.wav")));
+        QElapsedTimer timer;
+        timer.start();
+        MissSound::play(QStringLiteral("none.wav"));
+        QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_previous;
+};
+
+QTEST_GUILESS_MAIN(PlaySoundTest)
+#include "playsound_test.moc"
