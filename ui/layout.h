@@ -41,14 +41,6 @@ inline constexpr int kBoardButtonWidth = 720;
 inline constexpr int kBoardButtonHeight = 800;
 inline constexpr double kBoardPointSize = 24;
 
-// The history table's columns: header and width in twips.
-struct Column {
-    const char* header;
-    int width;
-};
-inline constexpr std::array kGridColumns{
-    Column{"回", 600}, Column{"日付", 1300}, Column{"時間", 1100}, Column{"ミス", 600},
-    Column{"プレイ時間", 1200}, Column{"1正解当り", 1200}, Column{"ヒント", 800}, Column{"数字消し", 1000},
-};
+// The history table's columns, headers and widths: HistoryColumns.
 
 } // namespace Layout

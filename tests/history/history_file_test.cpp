@@ -95,7 +95,7 @@ private slots:
         int handed = 0;
         const auto report = HistoryFile::read(path, [&](const HistoryRecord&) { ++handed; });
         QVERIFY(report.missing);
-        QVERIFY(!report.openFailed);
+        QVERIFY(!report.mustNotReplace());
         QCOMPARE(report.records, 0);
         QCOMPARE(handed, 0);
         QVERIFY(report.keptCopy.isEmpty());
@@ -141,7 +141,8 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(HistoryFile::kFileName));
         const auto report = readAll(path);
         QVERIFY(!report.missing);
-        QVERIFY(report.openFailed);
+        QVERIFY(report.mustNotReplace());
+        QCOMPARE(report.failure.problem, FileProblem::NotRegular);
         QVERIFY(report.keptCopy.isEmpty());
         QCOMPARE(entries(dir), QStringList{"date.txt"});
     }
@@ -205,7 +206,9 @@ private slots:
         QCOMPARE(HistoryFile::keepCopy(dir.filePath("missing.txt")), QString());
     }
 
-    void tooManyRecordsAreAllHandedOverAndKept()
+    // Only the newest records fit the table: they are what is handed over,
+    // oldest first; the whole file is kept beside.
+    void tooManyRecordsHandOverTheNewestAndKeepAll()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -217,13 +220,16 @@ private slots:
         }));
 
         int handed = 0;
+        qint16 first = -1;
         qint16 last = -1;
         const auto report = HistoryFile::read(path, [&](const HistoryRecord& r) {
-            ++handed;
+            if (handed++ == 0)
+                first = r.misses;
             last = r.misses;
         });
         QCOMPARE(report.records, count);
-        QCOMPARE(handed, count);
+        QCOMPARE(handed, kMaxHistoryRecords);
+        QCOMPARE(first, qint16(2));
         QCOMPARE(last, qint16((count - 1) % 100));
         QCOMPARE(report.unreadableLines, 0);
         QCOMPARE(report.keptCopy, path + ".kept-1");
@@ -241,15 +247,17 @@ private slots:
     void unwritablePlaces_data()
     {
         QTest::addColumn<QString>("relativePath");
-        QTest::newRow("a folder in place of the file") << "folder";
-        QTest::newRow("parent is a regular file") << "plain/date.txt";
-        QTest::newRow("parent is missing") << "nowhere/date.txt";
+        QTest::addColumn<FileProblem>("problem");
+        QTest::newRow("a folder in place of the file") << "folder" << FileProblem::NotRegular;
+        QTest::newRow("parent is a regular file") << "plain/date.txt" << FileProblem::NoFolder;
+        QTest::newRow("parent is missing") << "nowhere/date.txt" << FileProblem::NoFolder;
     }
 
     // Root may write anywhere, so these are places that fail for everyone.
     void unwritablePlaces()
     {
         QFETCH(QString, relativePath);
+        QFETCH(FileProblem, problem);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QDir(dir.path()).mkdir("folder"));
@@ -257,12 +265,12 @@ private slots:
         const QStringList before = entries(dir);
 
         const QString path = dir.filePath(relativePath);
-        QString error;
-        QVERIFY(!HistoryFile::write(path, QList<HistoryRecord>{record(1)}, &error));
-        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
-        error.clear();
-        QVERIFY(!HistoryFile::empty(path, &error));
-        QVERIFY(!error.isEmpty());
+        FileFailure failure;
+        QVERIFY(!HistoryFile::write(path, QList<HistoryRecord>{record(1)}, &failure));
+        QCOMPARE(failure.problem, problem);
+        failure = {};
+        QVERIFY(!HistoryFile::empty(path, &failure));
+        QCOMPARE(failure.problem, problem);
         QCOMPARE(entries(dir), before);
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
         QCOMPARE(bytesOf(dir.filePath("plain")), QByteArray("old"));
@@ -288,7 +296,7 @@ private slots:
         QList<HistoryRecord> longer;
         for (qint16 i = 0; i < 200; ++i)
             longer.append(record(i));
-        QString error;
+        FileFailure failure;
         bool saved = true;
         {
             // The disk "fills up" after 1000 bytes, well inside the new file.
@@ -303,13 +311,13 @@ private slots:
                         r = longer[i++];
                         return true;
                     },
-                    &error);
+                    &failure);
             } else {
-                saved = HistoryFile::write(path, longer, &error);
+                saved = HistoryFile::write(path, longer, &failure);
             }
         }
         QVERIFY(!saved);
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(failure.problem, FileProblem::TooLarge);
         QCOMPARE(bytesOf(path), oldBytes);
         QCOMPARE(entries(dir), QStringList{"date.txt"}); // no temporary file left behind
 
@@ -330,15 +338,15 @@ private slots:
         QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1)}));
         const QByteArray oldBytes = bytesOf(path);
 
-        QString error;
+        FileFailure failure;
         bool emptied = true;
         {
             // No file can be opened, so not the temporary one either.
             const ResourceLimit limit(RLIMIT_NOFILE, 0);
-            emptied = HistoryFile::empty(path, &error);
+            emptied = HistoryFile::empty(path, &failure);
         }
         QVERIFY(!emptied);
-        QVERIFY(!error.isEmpty());
+        QVERIFY(failure);
         QCOMPARE(bytesOf(path), oldBytes);
         QCOMPARE(entries(dir), QStringList{"date.txt"});
     }
