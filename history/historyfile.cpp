@@ -451,6 +451,10 @@ bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next,
         setFailure(failure, status.failure);
         return false;
     }
+    if (status.kind == RegularFile::Kind::Regular && status.size > kMaxFileBytes) {
+        setFailure(failure, {FileProblem::TooLarge, 0}); // no history of ours: not ours to replace
+        return false;
+    }
 
     // The old bytes, when the file may hold exactly the new ones (then there
     // is nothing to write) or when they may have to be put back.

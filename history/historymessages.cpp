@@ -56,11 +56,15 @@ QString cannotClear(const FileFailure& failure, const QString& path)
     return QStringLiteral("履歴を削除できませんでした（%1）。\n保存先: %2").arg(cause(failure), shownPath(path));
 }
 
-QString notSaved(const QString& path)
+QString notSaved(const HistoryFile::ReadReport& report, const QString& path)
 {
-    return QStringLiteral("履歴ファイルを読み込めなかったため、履歴を保存できませんでした。\n"
-                          "今回の記録は保存されていません。\n履歴ファイル: %1")
-        .arg(shownPath(path));
+    if (report.copyFailed)
+        return QStringLiteral("履歴ファイルの元の内容の控えを残せなかったため（%1）、履歴を保存できませんでした。\n"
+                              "今回の記録は保存されていません。\n履歴ファイル: %2")
+            .arg(cause(report.failure), shownPath(path));
+    return QStringLiteral("履歴ファイルを読み込めなかったため（%1）、履歴を保存できませんでした。\n"
+                          "今回の記録は保存されていません。\n履歴ファイル: %2")
+        .arg(cause(report.failure), shownPath(path));
 }
 
 QString alreadyOpen(const QString& path)

@@ -24,7 +24,7 @@ QString cannotSave(const FileFailure& failure, const QString& path);
 QString cannotClear(const FileFailure& failure, const QString& path);
 
 // At the close, after a load that failed: the games of this run are lost.
-QString notSaved(const QString& path);
+QString notSaved(const HistoryFile::ReadReport& report, const QString& path);
 
 // A second copy started on a history that one already has open.
 QString alreadyOpen(const QString& path);

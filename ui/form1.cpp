@@ -418,7 +418,7 @@ void Form1::Grid_Open()
     // A file that could not be read, or whose unreadable lines could not be
     // kept, must never be replaced by the table. Said once the window is up.
     m_historyUnreadable = report.mustNotReplace();
-    m_loadFailure = report.failure;
+    m_loadReport = report;
     if (m_historyUnreadable) {
         const QString text = HistoryMessages::cannotLoad(report, historyPath());
         QTimer::singleShot(0, this, [this, text] {
@@ -479,7 +479,7 @@ void Form1::OverSave()
 {
     if (m_historyUnreadable) {
         if (m_unsaved)
-            reportProblem(HistoryMessages::notSaved(historyPath()));
+            reportProblem(HistoryMessages::notSaved(m_loadReport, historyPath()));
         return;
     }
     mfg_Grid->setVisible(false);
@@ -517,7 +517,7 @@ void Form1::cmdDel_Click()
     FileFailure failure;
     if (m_historyUnreadable) {
         // Emptying would destroy what could not be kept.
-        reportProblem(HistoryMessages::cannotClear(m_loadFailure, historyPath()));
+        reportProblem(HistoryMessages::cannotClear(m_loadReport.failure, historyPath()));
         return;
     }
     if (!HistoryFile::empty(historyPath(), &failure)) {

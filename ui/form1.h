@@ -2,7 +2,7 @@
 #pragma once
 
 #include "gamestate.h"
-#include "fileproblem.h"
+#include "historyfile.h"
 #include "historyrecord.h"
 #include "randomsource.h"
 
@@ -104,7 +104,7 @@ private:
 
     bool m_unloaded = false;
     bool m_historyUnreadable = false; // never replace the file: it could not be read or kept
-    FileFailure m_loadFailure;
+    HistoryFile::ReadReport m_loadReport;
     bool m_unsaved = false;           // the table holds a record the file lacks
     QString m_lastReported;
 };
