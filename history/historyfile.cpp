@@ -413,10 +413,23 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     if (report.failure || report.missing)
         return report;
 
-    // Only the newest records fit the table: the older ones are dropped as
-    // the newer come.
+    // Only the newest records fit the table. A record takes six separators
+    // (commas or line ends) and one after it, so a file with few enough of
+    // them is handed over as it is read; a longer one goes through a window
+    // of the newest records, the older dropped as the newer come.
+    qsizetype separators = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        separators += c == ',' || c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+    }
+    const bool mayOverflow = (separators + 1) / kItems > kMaxHistoryRecords;
     std::deque<HistoryRecord> newest;
     const DecodeReport decoded = decode(bytes, [&](const HistoryRecord& record) {
+        if (!mayOverflow) {
+            if (onRecord)
+                onRecord(record);
+            return;
+        }
         newest.push_back(record);
         if (newest.size() > size_t(kMaxHistoryRecords))
             newest.pop_front();
