@@ -147,9 +147,11 @@ private slots:
 void ProgramTest::signalSavesTheHistory_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM (shutdown)") << int(SIGTERM);
-    QTest::newRow("SIGHUP (logout)") << int(SIGHUP);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<bool>("lockable");
+    QTest::newRow("SIGTERM (shutdown)") << int(SIGTERM) << true;
+    QTest::newRow("SIGHUP (logout)") << int(SIGHUP) << true;
+    QTest::newRow("SIGINT") << int(SIGINT) << true;
+    QTest::newRow("no runtime folder for the lock: plays as before") << int(SIGTERM) << false;
 }
 
 // A history with bare LF line ends loads fine; the save writes CR LF, which
@@ -157,11 +159,15 @@ void ProgramTest::signalSavesTheHistory_data()
 void ProgramTest::signalSavesTheHistory()
 {
     QFETCH(int, signal);
+    QFETCH(bool, lockable);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.txt"));
     put(path, kRecord.chopped(2) + "\n");
 
-    Run program(dir.path(), kProgram, {});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!lockable)
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("date.txt/cannot-be")));
+    Run program(dir.path(), kProgram, {}, env);
     QVERIFY(program.started());
     QVERIFY(waitForWindow(program.pid()));
     program.signal(signal);
