@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shutdownsignals.h"
+#include "misssound.h"
 
 #include <QSocketNotifier>
 
@@ -16,6 +17,7 @@ int g_pipe[2] = {-1, -1};
 // Only async-signal-safe work here: the event loop does the rest.
 void onSignal(int)
 {
+    MissSound::interrupt(); // a miss sound under way ends, so the window can close
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
 }
