@@ -9,7 +9,9 @@
 // The sound of a wrong press, played synchronously: play() returns only when
 // the sound has ended, and the caller's event loop does not run meanwhile, so
 // timer ticks that fall due are lost rather than made up. Nothing is reported:
-// a missing server or an unreadable file only makes the call return at once.
+// a missing server or an unreadable file only makes the call return at once,
+// and a server that stalls or never answers holds it for no more than the
+// sound's length and a second.
 class MissSound {
 public:
     // Plays the sound with the bare file name `name` ("no.wav") and returns
