@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "layout.h"
 #include "misssound.h"
+#include "placement.h"
 #include "twips.h"
 
 #include "historyfile.h"
@@ -172,12 +173,39 @@ void Form1::createControls()
 
 void Form1::placeOnScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    // Wayland compositors place windows themselves.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    QRect client(QPoint(0, 0), size());
-    client.moveCenter(screen->geometry().center());
-    move(client.topLeft());
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    // A top-level's move() places its frame. Until the window manager has
+    // framed the window the frame is the client area alone.
+    move(centredFrameOrigin(where->availableGeometry(), frameGeometry().size()));
+}
+
+void Form1::centreFrameOnce()
+{
+    if (m_framePlaced || !isVisible() || frameGeometry().size() == size())
+        return;
+    m_framePlaced = true;
+    placeOnScreen();
+
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    centreFrameOnce();
+}
+
+// The frame's size is known only once the window manager has framed the
+// window, which under X arrives as a move: centre once more then, and never
+// again, so that a window the player moved stays where it was put.
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    centreFrameOnce();
 }
 
 QString Form1::historyPath()

@@ -75,16 +75,20 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void createControls();
     void placeOnScreen();
+    void centreFrameOnce();
     void eraseButton(int index);
     void showOnBoard(const QString& caption);
     void loadHistoryRecord(const HistoryRecord& loaded);
 
     bool m_unloaded = false;
     bool m_historyUnreadable = false;
+    bool m_framePlaced = false;
 };
 
 // A check box's value as the game reads it: 0 unticked, 1 ticked.
