@@ -13,12 +13,15 @@
 #include "runtimetext.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -28,6 +31,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 
 namespace {
@@ -67,6 +71,30 @@ QIcon windowIconImages()
     for (const char* size : {"16", "32", "48"})
         icon.addFile(QStringLiteral(":/icon-%1.png").arg(QLatin1String(size)));
     return icon;
+}
+
+// The width a title bar needs to show `title` whole: the title in a bold
+// title-bar font, beside the window's icon and the three buttons a window
+// manager may draw whatever the window asks for, each about as wide as the
+// bar is high, and their spacing.
+int titleBarWidth(const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int barHeight = metrics.height() + 6;
+    return metrics.horizontalAdvance(title) + 6 * barHeight;
+}
+
+// A message box lays itself out for its text and buttons and cuts a short
+// text's box too narrow for its title; a spacer across its grid widens it.
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -190,7 +218,6 @@ void Form1::centreFrameOnce()
         return;
     m_framePlaced = true;
     placeOnScreen();
-
 }
 
 void Form1::showEvent(QShowEvent* event)
@@ -225,6 +252,7 @@ int Form1::messageBox(const QString& text, MessageButtons buttons, const QString
             b->setIcon(QIcon());
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
+        fitTitle(box);
         box.exec();
         return box.clickedButton() == yes ? Yes : No;
     }
@@ -232,6 +260,7 @@ int Form1::messageBox(const QString& text, MessageButtons buttons, const QString
     ok->setIcon(QIcon());
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    fitTitle(box);
     box.exec();
     return Ok;
 }

@@ -68,6 +68,8 @@ private slots:
     void centredFrameOrigin_data();
     void centredFrameOrigin();
     void onARealServer();
+    void boxTitleShowsWhole_data();
+    void boxTitleShowsWhole();
 
 private:
     std::unique_ptr<WindowFolder> m_folder;
@@ -400,6 +402,57 @@ void WindowTest::onARealServer()
                                   {QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_NORMAL_HINTS")});
     QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + hintsText), qPrintable(hints));
     QVERIFY2(hints.contains(QStringLiteral("maximum size: ") + hintsText), qPrintable(hints));
+}
+
+void WindowTest::boxTitleShowsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("yesNo");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("all clear") << "全てクリアしました｡" << false << "Quimbel" << QStringList{"OK"};
+    QTest::newRow("clearing the history") << "履歴を削除してもいいですか？" << true << "履歴削除"
+                                          << QStringList{"はい(&Y)", "いいえ(&N)"};
+}
+
+// openbox draws the icon, the title and three buttons however few the box
+// asks for, and cuts a title that does not fit between them.
+void WindowTest::boxTitleShowsWhole()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server and its window manager");
+    QFETCH(QString, text);
+    QFETCH(bool, yesNo);
+    QFETCH(QString, title);
+    QFETCH(QStringList, buttons);
+    Form1& w = *m_window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    SeenBox seen;
+    bool modal = false;
+    QRect frame;
+    std::optional<QMargins> extents;
+    answerNextBox(&seen, {}, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        modal = box->isModal();
+        const WId id = box->winId();
+        QTRY_VERIFY_WITH_TIMEOUT((extents = frameExtents(id)).has_value(), 10000);
+        frame = clientOnServer(id).marginsAdded(*extents);
+    });
+    w.messageBox(text, yesNo ? Form1::YesNo : Form1::OkOnly, yesNo ? title : QString());
+    QVERIFY(extents.has_value());
+    QCOMPARE(seen.title, title);
+    QCOMPARE(seen.buttons, buttons);
+    QVERIFY(!seen.hasIcon);
+    QVERIFY(modal);
+    // openbox's title font, and for each of the icon and the three buttons
+    // about the bar's height, with the spacing about and between them.
+    QFont font(QStringLiteral("Sans"));
+    font.setPointSize(8);
+    font.setBold(true);
+    const int needed = QFontMetrics(font).horizontalAdvance(title) + 6 * extents->top();
+    qInfo("box frame %d px wide; the title needs %d", frame.width(), needed);
+    QVERIFY2(frame.width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(frame.width()).arg(needed)));
 }
 
 QTEST_MAIN(WindowTest)
