@@ -81,10 +81,13 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void createControls();
     void placeOnScreen();
+    void centreFrameOnce();
     void eraseButton(int index);
     void showOnBoard(const QString& caption);
     void loadHistoryRecord(const HistoryRecord& loaded);
@@ -107,6 +110,7 @@ private:
     HistoryFile::ReadReport m_loadReport;
     bool m_unsaved = false;           // the table holds a record the file lacks
     QString m_lastReported;
+    bool m_framePlaced = false;
 };
 
 // A check box's value as the game reads it: 0 unticked, 1 ticked.
