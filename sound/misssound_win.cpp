@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The miss sound on Windows: PlaySoundA of winmm.dll, which finds the file
-// itself (current folder, program folder, system folders) and plays the
-// system's default sound when there is none. winmm.dll is not linked: it is
-// loaded from the system folder only, and the function bound by name, at the
-// first play.
-#include "misssound.h"
+// The miss sound on Windows: PlaySoundA of winmm.dll, handed the file's bare
+// name in the ANSI code page, module 0 and flags 0 (synchronous; the system
+// finds the file in the program's and the current folder). winmm.dll is not
+// linked: it is loaded from the system folder only, and the function bound
+// by name, at the first play.
+#include "soundbackend.h"
 
 #include <QByteArray>
+#include <QFileInfo>
 
 #include <windows.h>
 
@@ -20,13 +21,12 @@ PlaySoundAFunction playSoundA()
         HMODULE winmm = LoadLibraryExW(L"winmm.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
         if (!winmm)
             return nullptr;
-        return reinterpret_cast<PlaySoundAFunction>(
-            reinterpret_cast<void*>(GetProcAddress(winmm, "PlaySoundA")));
+        return reinterpret_cast<PlaySoundAFunction>(reinterpret_cast<void*>(GetProcAddress(winmm, "PlaySoundA")));
     }();
     return function;
 }
 
-// The name in the system's ANSI code page, as PlaySoundA takes it.
+// Text in the system's ANSI code page, as PlaySoundA takes it.
 QByteArray toAnsi(const QString& text)
 {
     if (text.isEmpty())
@@ -43,19 +43,22 @@ QByteArray toAnsi(const QString& text)
 
 } // namespace
 
-void MissSound::play(const QString& name)
+bool SoundBackend::playFile(const QString& path)
 {
     const auto function = playSoundA();
-    if (!function)
-        return;
-    // Synchronous, and the default sound when the file is missing: flags 0.
-    // The result tells nothing the game could act on.
-    const QByteArray ansi = toAnsi(name);
-    function(ansi.constData(), nullptr, 0);
+    if (!function || interrupted())
+        return false;
+    // The bare name, as the game names the sound: "no.wav". The result tells
+    // nothing the game could act on.
+    const QByteArray name = toAnsi(QFileInfo(path).fileName());
+    function(name.constData(), nullptr, 0);
+    return true;
 }
 
-void MissSound::setDefaultSound(std::function<void()> hook)
+void SoundBackend::playBeep()
 {
-    // Windows plays its own default sound; the hook is not needed here.
-    (void)hook;
+    // The system's own default sound, played to its end.
+    const auto function = playSoundA();
+    if (function && !interrupted())
+        function("SystemDefault", nullptr, SND_ALIAS | SND_SYNC);
 }

@@ -9,13 +9,20 @@
 // The sound of a wrong press, played synchronously: play() returns only when
 // the sound has ended, and the caller's event loop does not run meanwhile, so
 // timer ticks that fall due are lost rather than made up. Nothing is reported:
-// a missing server or an unreadable file only makes the call return at once.
+// a missing server or an unreadable file only makes the call return at once,
+// and a server that stalls or never answers holds it for no more than the
+// sound's length and a second.
 class MissSound {
 public:
     // Plays the sound with the bare file name `name` ("no.wav") and returns
     // when it has finished. A name that is found nowhere (or is not a bare
     // name) plays the default sound instead.
     static void play(const QString& name);
+
+    // Makes a play() under way return soon and every later play() return at
+    // once, for a program that is about to end. Only sets a lock-free flag,
+    // so a signal handler may call it.
+    static void interrupt() noexcept;
 
     // Where play() would find `name`: the first of searchDirs() that holds it
     // as a regular file, as an absolute path; empty if none does or if the
