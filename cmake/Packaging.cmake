@@ -44,7 +44,8 @@ foreach(_file quimbel.6 changelog)
 endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/no.wav DESTINATION ${CMAKE_INSTALL_DATADIR}/quimbel)
-foreach(_size 16 32 48)
+# Software centres list only programs with an icon of 64 px or more.
+foreach(_size 16 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icon-${_size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
         RENAME ${QUIMBEL_APP_ID}.png)
