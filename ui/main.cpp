@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "commandline.h"
 #include "fonts.h"
 #include "form1.h"
 #include "misssound.h"
@@ -9,6 +10,9 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto status = CommandLine::answer(argc, argv))
+        return *status;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quimbel"));
     QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
