@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "misssound.h"
+// The miss sound on Linux: files decoded with libsndfile, played through PulseAudio.
+#include "soundbackend.h"
 
 #include <pulse/sample.h>
 #include <pulse/simple.h>
 #include <pulse/timeval.h>
 #include <sndfile.h>
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,10 +20,6 @@
 #include <mutex>
 #include <numbers>
 #include <vector>
-
-#ifndef QUIMBEL_DATADIR
-#error "QUIMBEL_DATADIR must name the installed data directory"
-#endif
 
 namespace {
 
@@ -57,13 +51,12 @@ struct FileKey {
     }
 };
 
-// The last decoded file (a game plays one sound over and over) and the
-// default-sound hook. Only the lookups are locked, never the playback.
+// The last decoded file (a game plays one sound over and over). Only the
+// lookups are locked, never the playback.
 struct State {
     std::mutex mutex;
     FileKey cachedKey;
     std::shared_ptr<const Clip> cachedClip;
-    std::function<void()> defaultSound;
 };
 
 State& state()
@@ -190,71 +183,18 @@ const Clip& beepClip()
     return clip;
 }
 
-void playDefaultSound()
-{
-    std::function<void()> hook;
-    {
-        State& s = state();
-        const std::lock_guard lock(s.mutex);
-        hook = s.defaultSound;
-    }
-    if (hook)
-        hook();
-    else
-        playClip(beepClip());
-}
-
-bool isBareName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u"..")
-        && !name.contains(QChar(0));
-}
-
 } // namespace
 
-void MissSound::play(const QString& name)
+bool SoundBackend::playFile(const QString& path)
 {
-    const QString path = locate(name);
-    if (path.isEmpty()) {
-        playDefaultSound();
-        return;
-    }
-    if (const auto clip = loadClip(path))
-        playClip(*clip);
+    const auto clip = loadClip(path);
+    if (!clip)
+        return false;
+    playClip(*clip);
+    return true;
 }
 
-QString MissSound::locate(const QString& name)
+void SoundBackend::playBeep()
 {
-    return locateIn(name, searchDirs());
-}
-
-QString MissSound::locateIn(const QString& name, const QStringList& dirs)
-{
-    if (!isBareName(name))
-        return {};
-    for (const QString& dir : dirs) {
-        if (dir.isEmpty())
-            continue;
-        const QFileInfo file(QDir(dir), name);
-        if (file.isFile())
-            return file.absoluteFilePath();
-    }
-    return {};
-}
-
-QStringList MissSound::searchDirs()
-{
-    QStringList dirs{QDir::currentPath()};
-    // The program's directory is known only once the application object exists.
-    if (QCoreApplication::instance())
-        dirs << QCoreApplication::applicationDirPath();
-    dirs << QStringLiteral(QUIMBEL_DATADIR);
-    return dirs;
-}
-
-void MissSound::setDefaultSound(std::function<void()> hook)
-{
-    State& s = state();
-    const std::lock_guard lock(s.mutex);
-    s.defaultSound = std::move(hook);
+    playClip(beepClip());
 }

@@ -17,6 +17,11 @@ public:
     // name) plays the default sound instead.
     static void play(const QString& name);
 
+    // Makes a play() under way return soon and every later play() return at
+    // once, for a program that is about to end. Only sets a lock-free flag,
+    // so a signal handler may call it.
+    static void interrupt() noexcept;
+
     // Where play() would find `name`: the first of searchDirs() that holds it
     // as a regular file, as an absolute path; empty if none does or if the
     // name is not a bare file name (empty, a path separator, "..").

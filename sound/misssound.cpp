@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The part of the miss sound that is the same on every platform: where the
+// files are and what plays when. The platform's file plays them.
+#include "misssound.h"
+#include "soundbackend.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <atomic>
+#include <mutex>
+
+#ifndef QUIMBEL_DATADIR
+#error "QUIMBEL_DATADIR must name the installed data directory"
+#endif
+
+namespace {
+
+// A signal handler sets it, so it must be lock-free.
+std::atomic<bool> g_interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+struct DefaultSound {
+    std::mutex mutex;
+    std::function<void()> hook;
+};
+
+DefaultSound& defaultSound()
+{
+    static DefaultSound d;
+    return d;
+}
+
+void playDefaultSound()
+{
+    std::function<void()> hook;
+    {
+        DefaultSound& d = defaultSound();
+        const std::lock_guard lock(d.mutex);
+        hook = d.hook;
+    }
+    if (hook)
+        hook();
+    else
+        SoundBackend::playBeep();
+}
+
+bool isBareName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(u'/') && !name.contains(u'\\') && !name.contains(u"..")
+        && !name.contains(QChar(0));
+}
+
+} // namespace
+
+bool SoundBackend::interrupted() noexcept
+{
+    return g_interrupted.load(std::memory_order_relaxed);
+}
+
+void MissSound::play(const QString& name)
+{
+    if (SoundBackend::interrupted())
+        return;
+    const QString path = locate(name);
+    if (path.isEmpty()) {
+        playDefaultSound();
+        return;
+    }
+    SoundBackend::playFile(path);
+}
+
+void MissSound::interrupt() noexcept
+{
+    g_interrupted.store(true, std::memory_order_relaxed);
+}
+
+QString MissSound::locate(const QString& name)
+{
+    return locateIn(name, searchDirs());
+}
+
+QString MissSound::locateIn(const QString& name, const QStringList& dirs)
+{
+    if (!isBareName(name))
+        return {};
+    for (const QString& dir : dirs) {
+        if (dir.isEmpty())
+            continue;
+        const QFileInfo file(QDir(dir), name);
+        if (file.isFile())
+            return file.absoluteFilePath();
+    }
+    return {};
+}
+
+QStringList MissSound::searchDirs()
+{
+    QStringList dirs{QDir::currentPath()};
+    // The program's directory is known only once the application object exists.
+    if (QCoreApplication::instance())
+        dirs << QCoreApplication::applicationDirPath();
+    dirs << QStringLiteral(QUIMBEL_DATADIR);
+    return dirs;
+}
+
+void MissSound::setDefaultSound(std::function<void()> hook)
+{
+    DefaultSound& d = defaultSound();
+    const std::lock_guard lock(d.mutex);
+    d.hook = std::move(hook);
+}
