@@ -2,7 +2,8 @@
 # What `cmake --install` puts beside the program, and the Debian package
 # `cpack -G DEB` makes of it. Build the package from a tree configured with
 # -DCMAKE_INSTALL_PREFIX=/usr: the program keeps the data folder it was
-# configured with (QUIMBEL_DATADIR) to find no.wav.
+# configured with (QUIMBEL_DATADIR) to find no.wav. tools/build-package does
+# that, with Debian's compiler flags and the commit's time stamps.
 
 # The date of this version's release, once as ISO date for the metainfo and
 # the man page, once in the form a Debian changelog wants.
