@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history at its limit: loading 32,766 records into the window's table,
-// saving them, decoding the same bytes bare, and what the full table costs in
-// memory. Memory is measured in fresh processes, one with an empty history
-// and one with the full one, so nothing of the other runs is counted.
+// saving them (and finding nothing to save), the all clear at the limit from
+// the box to the record on the disk, decoding the same bytes bare, and what
+// the full table costs in memory. Memory is measured in fresh processes, one
+// with an empty history and one with the full one, so nothing of the other
+// runs is counted; so is the peak while loading, over the full history, over
+// 100 MB of junk and over the largest file that is read at all.
 #include "benchutil.h"
 #include "drive.h"
 #include "samplehistory.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -60,6 +64,62 @@ int memoryChild(const QString& folder)
     return 0;
 }
 
+// Peak resident size of this process so far, in KiB.
+qint64 peakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// In a fresh process: the peak memory of making the window over the folder's
+// history, the load included. The window is not shown, so a box about the
+// file never opens.
+int peakChild(const QString& folder)
+{
+    QDir::setCurrent(folder);
+    Form1 w;
+    std::printf("peak %lld %d\n", peakResidentKiB(), w.mfg_Grid->Rows() - 1);
+    return 0;
+}
+
+// The median peak (KiB) of three fresh windows over the folder.
+double peakOver(const QString& folder, int expectedRecords)
+{
+    std::vector<double> peaks;
+    for (int i = 0; i < 3; ++i) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--peak-child"), folder});
+        if (!child.waitForFinished(120000) || child.exitCode() != 0)
+            Bench::fail(QStringLiteral("the peak run over %1 failed").arg(folder));
+        const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+        if (parts.size() != 3 || parts[0] != "peak" || parts[2].toInt() != expectedRecords)
+            Bench::fail(QStringLiteral("the peak run over %1 reported nothing usable").arg(folder));
+        peaks.push_back(parts[1].toDouble());
+    }
+    return Bench::median(peaks);
+}
+
+// A folder whose date.txt is `bytes` long, made by `fill`.
+bool junkFolder(QTemporaryDir& dir, qint64 bytes, char fill)
+{
+    QFile file(dir.filePath(QStringLiteral("date.txt")));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray chunk(1 << 20, fill);
+    for (qint64 done = 0; done < bytes; done += chunk.size()) {
+        if (file.write(chunk.constData(), std::min<qint64>(chunk.size(), bytes - done)) < 0)
+            return false;
+    }
+    return true;
+}
+
 struct ChildMemory {
     std::vector<double> rss, anonymous, privateDirty;
 };
@@ -88,6 +148,8 @@ int main(int argc, char* argv[])
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args[1] == QStringLiteral("--memory-child"))
         return memoryChild(args[2]);
+    if (args.size() == 3 && args[1] == QStringLiteral("--peak-child"))
+        return peakChild(args[2]);
     int runs = 9;
     runs = static_cast<int>(Bench::option(args, QStringLiteral("--runs"), runs, 1));
     // A reload over a full view can take seconds: fewer of those.
@@ -154,17 +216,55 @@ int main(int argc, char* argv[])
         timeLoad(false, &reloadMs);
     settle();
 
-    std::vector<double> saveMs;
+    // A save that writes: one cell differs from the file each time.
+    std::vector<double> saveMs, unchangedMs;
+    const QString playTime = w.mfg_Grid->TextMatrix(1, 4);
     for (int i = 0; i < runs; ++i) {
+        w.mfg_Grid->setRow(1);
+        w.mfg_Grid->setCol(4);
+        w.mfg_Grid->setText(i % 2 ? playTime : QStringLiteral("9:59:99"));
         settle();
         QElapsedTimer t;
         t.start();
         w.OverSave();
         saveMs.push_back(elapsedMs(t));
     }
+    w.mfg_Grid->setRow(1);
+    w.mfg_Grid->setCol(4);
+    w.mfg_Grid->setText(playTime);
+    w.OverSave();
+    // Nothing changed: the file is read and compared, nothing written.
+    for (int i = 0; i < runs; ++i) {
+        settle();
+        QElapsedTimer t;
+        t.start();
+        w.OverSave();
+        unchangedMs.push_back(elapsedMs(t));
+    }
     QFile saved(folder.path());
     if (!saved.open(QIODevice::ReadOnly) || saved.readAll() != bytes)
         Bench::fail(QStringLiteral("the save did not give back the loaded bytes"));
+    saved.close();
+
+    // The all clear at the limit, from the box dismissed to the record on the
+    // disk: what Command1_Click does after the box (the oldest record makes
+    // room, the rows are numbered again, the table is saved).
+    std::vector<double> clearMs;
+    for (int i = 0; i < runs; ++i) {
+        w.lbl_s->setText(QStringLiteral("0:%1:00").arg(30 + i));
+        w.game.clockSeconds = static_cast<std::uint8_t>(30 + i);
+        settle();
+        QElapsedTimer t;
+        t.start();
+        w.Grid_Add_Item();
+        w.OverSave();
+        clearMs.push_back(elapsedMs(t));
+        if (w.mfg_Grid->Rows() != kRecords + 1)
+            Bench::fail(QStringLiteral("the all clear left %1 rows").arg(w.mfg_Grid->Rows() - 1));
+    }
+    QFile afterClear(folder.path());
+    if (!afterClear.open(QIODevice::ReadOnly) || afterClear.readAll().count("\r\n") != kRecords)
+        Bench::fail(QStringLiteral("the all clear's record is not on the disk"));
 
     // Memory: the window over an empty folder and over the full history, each
     // in fresh processes, alternating so that drifts of the machine share out.
@@ -176,10 +276,27 @@ int main(int argc, char* argv[])
         measureChild(fullFolder, kRecords, &full);
     }
 
+    // Peak memory while loading: the window over nothing, over the full
+    // history, over 100 MB of junk (not read: beyond any history), and over
+    // the worst that is read, just under the limit: a line of commas.
+    const double peakEmpty = peakOver(emptyFolder.path(), 0);
+    const double peakFull = peakOver(fullFolder, kRecords);
+    QTemporaryDir junkDir, commaDir;
+    constexpr qint64 kJunkBytes = 100 * 1000 * 1000;
+    constexpr qint64 kCommaBytes = HistoryFile::kMaxFileBytes - 1;
+    if (!junkFolder(junkDir, kJunkBytes, '\x01') || !junkFolder(commaDir, kCommaBytes, ','))
+        Bench::fail(QStringLiteral("cannot write the junk files"));
+    const double peakJunk = peakOver(junkDir.path(), 0);
+    const double peakCommas = peakOver(commaDir.path(), 0);
+    const double fullFileKiB = static_cast<double>(bytes.size()) / 1024;
+    const double commaFileKiB = static_cast<double>(kCommaBytes) / 1024;
+
     const double decode = Bench::median(decodeMs);
     const double load = Bench::median(loadMs);
     const double reload = Bench::median(reloadMs);
     const double save = Bench::median(saveMs);
+    const double unchanged = Bench::median(unchangedMs);
+    const double clear = Bench::median(clearMs);
     const double paint = Bench::median(paintMs);
     const double anonymousKiB = Bench::median(full.anonymous) - Bench::median(empty.anonymous);
     const double privateDirtyKiB = Bench::median(full.privateDirty) - Bench::median(empty.privateDirty);
@@ -193,7 +310,15 @@ int main(int argc, char* argv[])
     std::printf("first paint after a load          median %9.2f ms\n", paint);
     std::printf("save (OverSave)                   median %9.2f ms %s  goal <= 100 ms\n", save,
                 qPrintable(range(saveMs)));
+    std::printf("save with nothing changed          median %9.2f ms %s\n", unchanged, qPrintable(range(unchangedMs)));
+    std::printf("all clear: record added and saved  median %9.2f ms %s  goal <= 100 ms\n", clear,
+                qPrintable(range(clearMs)));
     std::printf("window made, with its first load         %9.2f ms\n", constructMs);
+    std::printf("peak resident while loading, above the empty window's %.0f KiB:\n", peakEmpty);
+    std::printf("  %d records (%.0f KiB)         %+8.0f KiB\n", kRecords, fullFileKiB, peakFull - peakEmpty);
+    std::printf("  100 MB of junk (not read)          %+8.0f KiB\n", peakJunk - peakEmpty);
+    std::printf("  64 MiB less a byte of commas       %+8.0f KiB = %.2f x the file\n", peakCommas - peakEmpty,
+                (peakCommas - peakEmpty) / commaFileKiB);
     std::printf("ratios to the bare decode: load %.2f, reload %.2f, save %.2f\n", load / decode, reload / decode,
                 save / decode);
     std::printf("memory, full table minus empty: anonymous %+.0f KiB, private dirty %+.0f KiB, resident %+.0f KiB"
@@ -214,6 +339,20 @@ int main(int argc, char* argv[])
     Bench::result(what + QStringLiteral("Grid_Open again over the full table"), loadFigure(reload), loadGoal,
                   reload <= 150 && reload <= 10 * decode);
     Bench::result(what + QStringLiteral("save (OverSave)"), Bench::ms(save), QStringLiteral("≤ 100 ms"), save <= 100);
+    Bench::note(what + QStringLiteral("save with the bytes unchanged (nothing written)"), Bench::ms(unchanged));
+    Bench::result(what + QStringLiteral("all clear, box dismissed to record on disk (Grid_Add_Item + OverSave)"),
+                  Bench::ms(clear), QStringLiteral("≤ 100 ms"), clear <= 100);
+    // The table is what stays resident once loaded (measured above).
+    Bench::result(what + QStringLiteral("peak memory while loading"),
+                  QStringLiteral("%1 above the empty window (file %2, table %3)")
+                      .arg(Bench::mib(peakFull - peakEmpty), Bench::mib(fullFileKiB), Bench::mib(rssKiB)),
+                  QStringLiteral("≤ 4× the file + the table"), peakFull - peakEmpty <= 4 * fullFileKiB + rssKiB);
+    Bench::result(QStringLiteral("History: peak memory over 100 MB of junk (refused unread)"),
+                  QStringLiteral("%1 above the empty window").arg(Bench::mib(peakJunk - peakEmpty)),
+                  QStringLiteral("nothing: not read"), peakJunk - peakEmpty <= 1024);
+    Bench::result(QStringLiteral("History: peak memory over 64 MiB of commas (read, all unreadable)"),
+                  QStringLiteral("%1 = %2× the file").arg(Bench::mib(peakCommas - peakEmpty)).arg((peakCommas - peakEmpty) / commaFileKiB, 0, 'f', 2),
+                  QStringLiteral("≤ 4× the file"), peakCommas - peakEmpty <= 4 * commaFileKiB);
     Bench::result(what + QStringLiteral("memory of the full table"),
                   QStringLiteral("%1 anonymous (%2 resident)").arg(Bench::mib(anonymousKiB), Bench::mib(rssKiB)),
                   QStringLiteral("< 20 MiB"), anonymousKiB < 20 * 1024 && rssKiB < 20 * 1024);

@@ -2,6 +2,7 @@
 #include "historyfile.h"
 
 #include "cp932.h"
+#include "regularfile.h"
 #include "runtimetext.h"
 
 #include <QDir>
@@ -10,10 +11,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
+#include <array>
+#include <deque>
 #include <limits>
 #include <optional>
-#include <unistd.h>
 #include <vector>
 
 namespace HistoryFile {
@@ -123,17 +124,21 @@ QByteArrayView trimmed(QByteArrayView bytes)
 
 enum class Split { Items, Blank, Malformed };
 
-// Cuts a line into its items. `continues` tells that the line ends in a
-// comma, whose empty last item may really be the next line's first.
-Split splitItems(QByteArrayView line, std::vector<Item>& items, bool& continues)
+// Walks the items of a line, handing each to onItem. `continues` tells that
+// the line ends in a comma, whose empty last item may really be the next
+// line's first. Nothing is kept here, so a line of millions of commas costs
+// no memory.
+template <typename OnItem>
+Split scanItems(QByteArrayView line, bool& continues, OnItem&& onItem)
 {
-    items.clear();
     continues = false;
     if (trimmed(line).isEmpty())
         return Split::Blank;
 
     const qsizetype n = line.size();
     qsizetype pos = 0;
+    qsizetype count = 0;
+    Item last;
     for (;;) {
         while (pos < n && isBlank(line[pos]))
             ++pos;
@@ -143,7 +148,7 @@ Split splitItems(QByteArrayView line, std::vector<Item>& items, bool& continues)
             const qsizetype close = line.indexOf('"', pos + 1);
             if (close < 0)
                 return Split::Malformed;
-            items.push_back({line.sliced(pos + 1, close - pos - 1), true});
+            last = {line.sliced(pos + 1, close - pos - 1), true};
             end = close + 1;
             while (end < n && isBlank(line[end]))
                 ++end;
@@ -156,14 +161,34 @@ Split splitItems(QByteArrayView line, std::vector<Item>& items, bool& continues)
             const QByteArrayView text = trimmed(line.sliced(pos, end - pos));
             if (text.contains('"'))
                 return Split::Malformed;
-            items.push_back({text, false});
+            last = {text, false};
         }
+        onItem(last);
+        ++count;
         if (end == n)
             break;
         pos = end + 1;
     }
-    continues = items.size() > 1 && !items.back().quoted && items.back().bytes.isEmpty();
+    continues = count > 1 && !last.quoted && last.bytes.isEmpty();
     return Split::Items;
+}
+
+// The items of a line: all of them counted, the first kItems + 1 kept (a line
+// with more is only ever read as whole records, in a second walk).
+struct LineItems {
+    std::vector<Item> first;
+    qsizetype count = 0;
+    bool continues = false;
+};
+
+Split splitItems(QByteArrayView line, LineItems& items)
+{
+    items.first.clear();
+    items.count = 0;
+    return scanItems(line, items.continues, [&](const Item& item) {
+        if (items.count++ <= kItems)
+            items.first.push_back(item);
+    });
 }
 
 std::optional<qint16> toMisses(QByteArrayView bytes)
@@ -198,32 +223,87 @@ std::optional<HistoryRecord> toRecord(const Item* items)
     return record;
 }
 
-void setError(QString* error, const QString& path, const QString& reason)
+void setFailure(FileFailure* out, FileFailure failure)
 {
-    if (error)
-        *error = QStringLiteral("Could not save %1: %2").arg(QDir::toNativeSeparators(path), reason);
+    if (out)
+        *out = failure;
 }
 
 // Writes the bytes under the first free "<path>.kept-N". Opening with
 // NewOnly never replaces a file, even one that appears meanwhile.
-QString keepBytes(const QString& path, QByteArrayView bytes)
+QString keepBytes(const QString& path, QByteArrayView bytes, FileFailure* failure = nullptr)
 {
     for (int n = 1; n <= 100000; ++n) {
         const QString candidate = QStringLiteral("%1.kept-%2").arg(path).arg(n);
         QFile copy(candidate);
+        RegularFile::clearLastFailure();
         if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            const bool written = copy.write(bytes.data(), bytes.size()) == bytes.size() && copy.flush()
-                && ::fsync(copy.handle()) == 0;
+            FileFailure why;
+            RegularFile::clearLastFailure();
+            if (copy.write(bytes.data(), bytes.size()) != bytes.size() || !copy.flush())
+                why = RegularFile::lastFailure();
+            else
+                why = RegularFile::sync(copy.handle());
             copy.close();
-            if (written && copy.error() == QFileDevice::NoError)
+            if (!why && copy.error() != QFileDevice::NoError)
+                why = RegularFile::lastFailure();
+            if (!why)
                 return candidate;
             copy.remove();
+            setFailure(failure, why);
             return {};
         }
+        const FileFailure why = RegularFile::lastFailure();
         const QFileInfo taken(candidate);
-        if (!taken.exists() && !taken.isSymLink())
-            return {}; // not a name clash: the folder can't take the copy
+        if (!taken.exists() && !taken.isSymLink()) {
+            setFailure(failure, why); // not a name clash: the folder can't take the copy
+            return {};
+        }
     }
+    setFailure(failure, {FileProblem::Other, 0});
+    return {};
+}
+
+// The whole file as bytes, in memory: a history at its limit is under 2 MiB.
+QByteArray encodeAll(const std::function<bool(HistoryRecord&)>& next)
+{
+    QByteArray bytes;
+    HistoryRecord record;
+    while (next && next(record)) {
+        appendLine(bytes, record);
+        record = HistoryRecord(); // nothing is carried from one record to the next
+    }
+    return bytes;
+}
+
+// The atomic save: a temporary file beside the target, flushed to disk, then
+// renamed over it. Sets *noTemporary when the temporary file could not even
+// be made, which leaves the target as it was.
+FileFailure saveBeside(const QString& path, const QByteArray& bytes, bool* noTemporary)
+{
+    *noTemporary = false;
+    QSaveFile file(path);
+    RegularFile::clearLastFailure();
+    if (!file.open(QIODevice::WriteOnly)) {
+        *noTemporary = true;
+        return RegularFile::lastFailure();
+    }
+    RegularFile::clearLastFailure();
+    // commit() flushes Qt's buffer too, but then ignores a failure (a full
+    // disk, say) and renames the cut-off file over the old one: flush and
+    // sync here, where a failure can still cancel.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const FileFailure why = RegularFile::lastFailure();
+        file.cancelWriting();
+        return why;
+    }
+    if (const FileFailure why = RegularFile::sync(file.handle())) {
+        file.cancelWriting();
+        return why;
+    }
+    RegularFile::clearLastFailure();
+    if (!file.commit())
+        return RegularFile::lastFailure();
     return {};
 }
 
@@ -255,28 +335,42 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
             onRecord(record);
     };
 
-    std::vector<Item> items;
+    LineItems items;
     std::vector<Item> joined;
-    bool continues = false;
     qsizetype pos = 0;
     while (pos < bytes.size()) {
         const Line line = lineAt(bytes, pos);
         pos = line.next;
-        if (splitItems(line.bytes, items, continues) != Split::Items) {
+        if (splitItems(line.bytes, items) != Split::Items) {
             countUp(report.unreadableLines);
             continue;
         }
 
-        if (qsizetype(items.size()) >= kItems) {
-            // One record, or several joined by commas.
-            bool allRead = items.size() % kItems == 0;
+        if (items.count == kItems) {
+            if (const auto record = toRecord(items.first.data()))
+                deliver(*record);
+            else
+                countUp(report.unreadableLines);
+            continue;
+        }
+        if (items.count > kItems) {
+            // Several records joined by commas: walk the line again, seven
+            // items at a time.
+            bool allRead = items.count % kItems == 0;
             if (allRead) {
-                for (size_t first = 0; first < items.size(); first += kItems) {
-                    if (const auto record = toRecord(&items[first]))
+                std::array<Item, kItems> group;
+                qsizetype filled = 0;
+                bool continues = false;
+                scanItems(line.bytes, continues, [&](const Item& item) {
+                    group[static_cast<size_t>(filled++)] = item;
+                    if (filled < kItems)
+                        return;
+                    filled = 0;
+                    if (const auto record = toRecord(group.data()))
                         deliver(*record);
                     else
                         allRead = false;
-                }
+                });
             }
             if (!allRead)
                 countUp(report.unreadableLines);
@@ -284,16 +378,16 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
         }
 
         // Fewer than seven items: the record may go on over the next lines.
-        joined.assign(items.begin(), items.end() - (continues ? 1 : 0));
+        joined.assign(items.first.begin(), items.first.end() - (items.continues ? 1 : 0));
         qsizetype after = line.next;
         while (qsizetype(joined.size()) < kItems && after < bytes.size()) {
             const Line more = lineAt(bytes, after);
-            if (splitItems(more.bytes, items, continues) != Split::Items)
+            if (splitItems(more.bytes, items) != Split::Items)
                 break;
-            const size_t take = items.size() - (continues ? 1 : 0);
-            if (joined.size() + take > size_t(kItems))
+            const qsizetype take = items.count - (items.continues ? 1 : 0);
+            if (qsizetype(joined.size()) + take > kItems)
                 break;
-            joined.insert(joined.end(), items.begin(), items.begin() + take);
+            joined.insert(joined.end(), items.first.begin(), items.first.begin() + take);
             after = more.next;
         }
         std::optional<HistoryRecord> record;
@@ -314,83 +408,100 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
                 bool keepCopyAlways)
 {
     ReadReport report;
-    QFile file(path);
-    if (!file.exists()) {
-        report.missing = true;
+    QByteArray bytes;
+    report.failure = RegularFile::read(path, kMaxFileBytes, &bytes, &report.missing);
+    if (report.failure || report.missing)
         return report;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        report.openFailed = true;
-        return report;
-    }
-    const QByteArray bytes = file.readAll();
-    const bool readFailed = file.error() != QFileDevice::NoError;
-    file.close();
-    if (readFailed) {
-        report.openFailed = true;
-        return report;
-    }
 
-    const DecodeReport decoded = decode(bytes, onRecord);
+    // Only the newest records fit the table. A record takes six separators
+    // (commas or line ends) and one after it, so a file with few enough of
+    // them is handed over as it is read; a longer one goes through a window
+    // of the newest records, the older dropped as the newer come.
+    qsizetype separators = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        separators += c == ',' || c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
+    }
+    const bool mayOverflow = (separators + 1) / kItems > kMaxHistoryRecords;
+    std::deque<HistoryRecord> newest;
+    const DecodeReport decoded = decode(bytes, [&](const HistoryRecord& record) {
+        if (!mayOverflow) {
+            if (onRecord)
+                onRecord(record);
+            return;
+        }
+        newest.push_back(record);
+        if (newest.size() > size_t(kMaxHistoryRecords))
+            newest.pop_front();
+    });
     report.records = decoded.records;
     report.unreadableLines = decoded.unreadableLines;
-    if (keepCopyAlways || decoded.unreadableLines > 0 || decoded.records > kMaxHistoryRecords)
-        report.keptCopy = keepBytes(path, bytes);
+    if (keepCopyAlways || decoded.unreadableLines > 0 || decoded.records > kMaxHistoryRecords) {
+        FileFailure why;
+        report.keptCopy = keepBytes(path, bytes, &why);
+        if (report.keptCopy.isEmpty()) {
+            report.failure = why ? why : FileFailure{FileProblem::Other, 0};
+            report.copyFailed = true;
+        }
+    }
+    bytes = QByteArray();
+    if (onRecord) {
+        for (const HistoryRecord& record : newest)
+            onRecord(record);
+    }
     return report;
 }
 
-bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next, QString* error)
+bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next, FileFailure* failure)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, path, file.errorString());
+    const QByteArray bytes = encodeAll(next);
+    const RegularFile::Status status = RegularFile::probe(path);
+    if (status.kind == RegularFile::Kind::NotRegular) {
+        setFailure(failure, {FileProblem::NotRegular, 0});
         return false;
     }
-    // Lines are encoded into chunks of 64 KiB, each written in one go.
-    constexpr qsizetype kChunk = 64 * 1024;
-    QByteArray chunk;
-    chunk.reserve(kChunk + 256);
-    const auto writeChunk = [&] {
-        const bool written = file.write(chunk) == chunk.size();
-        chunk.resize(0);
-        return written;
+    if (status.kind == RegularFile::Kind::Unknown) {
+        setFailure(failure, status.failure);
+        return false;
+    }
+    if (status.kind == RegularFile::Kind::Regular && status.size > kMaxFileBytes) {
+        setFailure(failure, {FileProblem::TooLarge, 0}); // no history of ours: not ours to replace
+        return false;
+    }
+
+    // The old bytes, when the file may hold exactly the new ones (then there
+    // is nothing to write) or when they may have to be put back.
+    QByteArray old;
+    bool oldRead = false;
+    const auto readOld = [&] {
+        bool missing = false;
+        oldRead = status.kind == RegularFile::Kind::Regular
+            && !RegularFile::read(path, kMaxFileBytes, &old, &missing) && !missing;
+        return oldRead;
     };
-    HistoryRecord record;
-    bool written = true;
-    while (written && next && next(record)) {
-        appendLine(chunk, record);
-        record = HistoryRecord(); // nothing is carried from one record to the next
-        if (chunk.size() >= kChunk)
-            written = writeChunk();
-    }
-    if (written && !chunk.isEmpty())
-        written = writeChunk();
-    if (!written) {
-        setError(error, path, file.errorString());
-        file.cancelWriting();
+    if (status.kind == RegularFile::Kind::Regular && status.size == bytes.size() && readOld() && old == bytes)
+        return true;
+    // A history the player made read-only stays as it is, even where its
+    // folder would let it be replaced.
+    if (status.kind == RegularFile::Kind::Regular && !status.writable) {
+        setFailure(failure, {FileProblem::NoPermission, 0});
         return false;
     }
-    // commit() flushes Qt's buffer too, but then ignores a failure (a full
-    // disk, say) and renames the cut-off file over the old one: flush and
-    // sync here, where a failure can still cancel.
-    if (!file.flush()) {
-        setError(error, path, file.errorString());
-        file.cancelWriting();
-        return false;
-    }
-    if (::fsync(file.handle()) != 0) {
-        setError(error, path, qt_error_string(errno));
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        setError(error, path, file.errorString());
+
+    bool noTemporary = false;
+    FileFailure why = saveBeside(path, bytes, &noTemporary);
+    // A folder that takes no new file may still hold a writable history:
+    // write it in place, as a plain save would.
+    if (why && noTemporary && status.kind == RegularFile::Kind::Regular && (oldRead || readOld()))
+        why = RegularFile::overwrite(path, bytes, old);
+    if (why) {
+        setFailure(failure, why);
         return false;
     }
     return true;
 }
 
-bool write(const QString& path, const QList<HistoryRecord>& records, QString* error)
+bool write(const QString& path, const QList<HistoryRecord>& records, FileFailure* failure)
 {
     qsizetype i = 0;
     return write(
@@ -401,24 +512,32 @@ bool write(const QString& path, const QList<HistoryRecord>& records, QString* er
             record = records[i++];
             return true;
         },
-        error);
+        failure);
 }
 
-bool empty(const QString& path, QString* error)
+bool empty(const QString& path, FileFailure* failure)
 {
-    return write(path, QList<HistoryRecord>(), error);
+    return write(path, QList<HistoryRecord>(), failure);
 }
 
 QString keepCopy(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    bool missing = false;
+    if (RegularFile::read(path, kMaxFileBytes, &bytes, &missing) || missing)
         return {};
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {};
-    file.close();
     return keepBytes(path, bytes);
+}
+
+QString realPath(const QString& path)
+{
+    QString target = QFileInfo(path).absoluteFilePath();
+    // Followed by hand: canonicalFilePath() gives nothing for a dangling link.
+    for (int depth = 0; depth < 40 && QFileInfo(target).isSymLink(); ++depth)
+        target = QFileInfo(target).symLinkTarget();
+    const QFileInfo info(target);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return QDir::cleanPath((folder.isEmpty() ? info.absolutePath() : folder) + u'/' + info.fileName());
 }
 
 } // namespace HistoryFile

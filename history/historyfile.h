@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "fileproblem.h"
 #include "historyrecord.h"
 
 #include <QByteArray>
@@ -48,40 +49,60 @@ struct DecodeReport {
 // as it is read.
 DecodeReport decode(QByteArrayView bytes, const std::function<void(const HistoryRecord&)>& onRecord);
 
+// A history at its limit is under 2 MiB; a file far beyond that is no history
+// of ours and is not read, kept nor replaced.
+inline constexpr qint64 kMaxFileBytes = 64 * 1024 * 1024;
+
 struct ReadReport {
-    bool missing = false;    // no such file: an empty history
-    bool openFailed = false; // there, but could not be opened or read
-    int records = 0;         // every record handed over, even beyond kMaxHistoryRecords
+    bool missing = false;    // no such file (or a link to none): an empty history
+    int records = 0;         // every record in the file, even beyond kMaxHistoryRecords
     int unreadableLines = 0;
-    QString keptCopy; // path of the copy of the original bytes, if one was made
+    QString keptCopy;        // path of the copy of the original bytes, if one was made
+    // Set when the file could not be read (not a regular file, too large, no
+    // permission...) or when its bytes had to be kept and could not be
+    // (copyFailed): the file must then never be replaced.
+    FileFailure failure;
+    bool copyFailed = false;
+
+    bool mustNotReplace() const { return bool(failure); }
 };
 
-// Opens the file, reads it whole, closes it, then hands over the records.
-// A missing file is an empty history, silently. Before anything can overwrite
+// Opens the file without blocking, reads it whole if it is a regular file of
+// at most kMaxFileBytes, closes it, then hands over the newest
+// kMaxHistoryRecords records, oldest first (the table holds no more). A
+// missing file is an empty history, silently. Before anything can overwrite
 // them, the original bytes are kept beside the file (see keepCopy) when a line
-// could not be read, when there are more than kMaxHistoryRecords records (the
-// table can't hold them all), or when keepCopyAlways is set. Callers that see
-// keptCopy set need not call keepCopy themselves.
+// could not be read, when there are more than kMaxHistoryRecords records, or
+// when keepCopyAlways is set.
 ReadReport read(const QString& path, const std::function<void(const HistoryRecord&)>& onRecord,
                 bool keepCopyAlways = false);
 
 // Writes the whole history safely: to a temporary file beside the target,
-// flushed to disk, then renamed over it. On failure the old file keeps its
-// bytes, false is returned and *error says why.
-bool write(const QString& path, const QList<HistoryRecord>& records, QString* error = nullptr);
+// flushed to disk, then renamed over it; through a symbolic link, which stays.
+// Where no temporary file can be made (a read-only folder holding a writable
+// file) the file is written in place, flushed to disk. Nothing is written
+// when the file already holds exactly these bytes. Anything but a regular
+// file, and a file without write permission, is never replaced. On failure
+// the old file keeps its bytes, false is returned and *failure says why.
+bool write(const QString& path, const QList<HistoryRecord>& records, FileFailure* failure = nullptr);
 
 // The same, pulling records one by one: next() fills the record and returns
 // true, or returns false at the end.
-bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next, QString* error = nullptr);
+bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next, FileFailure* failure = nullptr);
 
 // Leaves path existing with 0 bytes (no byte-order mark), by a safe save of
 // nothing.
-bool empty(const QString& path, QString* error = nullptr);
+bool empty(const QString& path, FileFailure* failure = nullptr);
 
 // Copies the file's bytes beside it as "<name>.kept-1", "-2", ..., taking the
 // first name that is free, so an earlier copy is never replaced. Returns the
 // copy's path, or an empty text when the file can't be read or the copy
 // can't be written.
 QString keepCopy(const QString& path);
+
+// Where the history really is: absolute, symbolic links followed (even one
+// that points nowhere yet), the folder canonical. Two paths to one history
+// give the same text.
+QString realPath(const QString& path);
 
 } // namespace HistoryFile

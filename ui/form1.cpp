@@ -5,19 +5,27 @@
 #include "fonts.h"
 #include "layout.h"
 #include "misssound.h"
+#include "placement.h"
 #include "twips.h"
 
+#include "shutdownsignals.h"
+
+#include "historycolumns.h"
 #include "historyfile.h"
+#include "historymessages.h"
 #include "recordtext.h"
 #include "runtimetext.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -27,7 +35,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -66,6 +77,30 @@ QIcon windowIconImages()
     for (const char* size : {"16", "32", "48"})
         icon.addFile(QStringLiteral(":/icon-%1.png").arg(QLatin1String(size)));
     return icon;
+}
+
+// The width a title bar needs to show `title` whole: the title in a bold
+// title-bar font, beside the window's icon and the three buttons a window
+// manager may draw whatever the window asks for, each about as wide as the
+// bar is high, and their spacing.
+int titleBarWidth(const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int barHeight = metrics.height() + 6;
+    return metrics.horizontalAdvance(title) + 6 * barHeight;
+}
+
+// A message box lays itself out for its text and buttons and cuts a short
+// text's box too narrow for its title; a spacer across its grid widens it.
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -172,12 +207,38 @@ void Form1::createControls()
 
 void Form1::placeOnScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    // Wayland compositors place windows themselves.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    QRect client(QPoint(0, 0), size());
-    client.moveCenter(screen->geometry().center());
-    move(client.topLeft());
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    // A top-level's move() places its frame. Until the window manager has
+    // framed the window the frame is the client area alone.
+    move(centredFrameOrigin(where->availableGeometry(), frameGeometry().size()));
+}
+
+void Form1::centreFrameOnce()
+{
+    if (m_framePlaced || !isVisible() || frameGeometry().size() == size())
+        return;
+    m_framePlaced = true;
+    placeOnScreen();
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    centreFrameOnce();
+}
+
+// The frame's size is known only once the window manager has framed the
+// window, which under X arrives as a move: centre once more then, and never
+// again, so that a window the player moved stays where it was put.
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    centreFrameOnce();
 }
 
 QString Form1::historyPath()
@@ -185,8 +246,40 @@ QString Form1::historyPath()
     return QString::fromLatin1(HistoryFile::kFileName);
 }
 
+// Counts a handler that may open a box; the last one out makes a close that
+// came meanwhile happen, once the handler has returned to the event loop.
+class Form1::Busy {
+public:
+    explicit Busy(Form1* w)
+        : m_w(w)
+    {
+        ++m_w->m_busy;
+    }
+    ~Busy()
+    {
+        if (--m_w->m_busy == 0 && m_w->m_closeWhenDone) {
+            m_w->m_closeWhenDone = false;
+            QTimer::singleShot(0, m_w, &QWidget::close);
+        }
+    }
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+private:
+    Form1* m_w;
+};
+
+bool Form1::shuttingDown() const
+{
+    return m_shutdownRequested || ShutdownSignals::received();
+}
+
 int Form1::messageBox(const QString& text, MessageButtons buttons, const QString& title)
 {
+    // Nobody may be left to answer: the box's default, without waiting,
+    // except that a question is answered No.
+    if (shuttingDown())
+        return buttons == YesNo ? No : Ok;
     QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? kApplicationTitle : title, text,
                     QMessageBox::NoButton, this);
     box.setTextFormat(Qt::PlainText);
@@ -197,15 +290,34 @@ int Form1::messageBox(const QString& text, MessageButtons buttons, const QString
             b->setIcon(QIcon());
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
+        fitTitle(box);
+        m_openBox = &box;
         box.exec();
+        m_openBox = nullptr;
         return box.clickedButton() == yes ? Yes : No;
     }
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     ok->setIcon(QIcon());
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    fitTitle(box);
+    m_openBox = &box;
     box.exec();
+    m_openBox = nullptr;
     return Ok;
+}
+
+void Form1::reportProblem(const QString& text)
+{
+    if (text == m_lastReported && !m_unloaded)
+        return;
+    m_lastReported = text;
+    if (shuttingDown()) {
+        std::fprintf(stderr, "quimbel: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        return;
+    }
+    messageBox(text);
 }
 
 // ---- Start-up and shutdown
@@ -226,8 +338,23 @@ void Form1::Form_Unload()
     OverSave();
 }
 
+void Form1::shutdownRequested()
+{
+    m_shutdownRequested = true;
+    close();
+}
+
 void Form1::closeEvent(QCloseEvent* event)
 {
+    // A handler waits in a box: end the box, let the handler finish (the all
+    // clear's record is added and saved), then close.
+    if (m_busy > 0) {
+        event->ignore();
+        m_closeWhenDone = true;
+        if (m_openBox)
+            m_openBox->done(QDialog::Rejected);
+        return;
+    }
     Form_Unload();
     event->accept();
 }
@@ -299,6 +426,7 @@ void Form1::Command1_Click(int index)
 {
     if (index < 0 || index >= kBoardSize)
         return;
+    const Busy busy(this);
     const auto number = RuntimeText::toNumber(Command1[static_cast<size_t>(index)]->text());
     switch (judgePress(game, index, number)) {
     case PressResult::Miss:
@@ -316,8 +444,12 @@ void Form1::Command1_Click(int index)
         Timer1->stop();
         messageBox(kAllClearMessage);
         lbl_nextchar->setText(kAllClearLabel);
-        if (value(chk4_Save) == 0)
+        if (value(chk4_Save) == 0) {
             Grid_Add_Item();
+            // At once, not only at the close: a crash or a power cut must not
+            // take the game with it.
+            OverSave();
+        }
         break;
     }
 }
@@ -331,7 +463,7 @@ void Form1::Grid_Open()
     mfg_Grid->setRow(0);
     mfg_Grid->setCol(0);
     for (int c = 0; c < FlexGrid::kCols; ++c) {
-        const auto& column = Layout::kGridColumns[static_cast<size_t>(c)];
+        const auto& column = HistoryColumns::kColumns[static_cast<size_t>(c)];
         mfg_Grid->setCol(c);
         mfg_Grid->setText(QString::fromUtf8(column.header));
         mfg_Grid->setColWidth(c, column.width);
@@ -339,39 +471,20 @@ void Form1::Grid_Open()
     }
     rowNumber = 1;
 
-    int total = 0;
-    m_historyUnreadable = false;
-    const auto report = HistoryFile::read(historyPath(), [&](const HistoryRecord& loaded) {
-        ++total;
-        if (rowNumber <= kMaxHistoryRecords)
-            loadHistoryRecord(loaded);
-    });
-
-    // A file that is there but cannot be read must not be replaced by the
-    // (empty) table at shutdown.
-    m_historyUnreadable = report.openFailed;
-
-    // More records than the table can number: keep the newest ones, and the
-    // original file beside, so that the save does not destroy the rest.
-    if (total > kMaxHistoryRecords) {
-        if (report.keptCopy.isEmpty())
-            HistoryFile::keepCopy(historyPath());
-        QFile file(historyPath());
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            file.close();
-            mfg_Grid->setRows(1);
-            rowNumber = 1;
-            int skip = total - kMaxHistoryRecords;
-            HistoryFile::decode(bytes, [&](const HistoryRecord& loaded) {
-                if (skip > 0) {
-                    --skip;
-                    return;
-                }
-                if (rowNumber <= kMaxHistoryRecords)
-                    loadHistoryRecord(loaded);
-            });
-        }
+    // The reader hands over no more records than the table can number.
+    const auto report = HistoryFile::read(historyPath(), [&](const HistoryRecord& loaded) { loadHistoryRecord(loaded); });
+    m_unsaved = false;
+    m_lastReported.clear();
+    // A file that could not be read, or whose unreadable lines could not be
+    // kept, must never be replaced by the table. Said once the window is up.
+    m_historyUnreadable = report.mustNotReplace();
+    m_loadReport = report;
+    if (m_historyUnreadable) {
+        const QString text = HistoryMessages::cannotLoad(report, historyPath());
+        QTimer::singleShot(0, this, [this, text] {
+            if (!m_unloaded) // else the close says what was lost
+                reportProblem(text);
+        });
     }
 }
 
@@ -381,12 +494,9 @@ void Form1::loadHistoryRecord(const HistoryRecord& loaded)
     mfg_Grid->setRowHeightMin(11.0f);
     mfg_Grid->setRows(rowNumber + 1);
     mfg_Grid->setRow(rowNumber);
-    const std::array<QString, FlexGrid::kCols> cells{
-        RuntimeText::fromNumber(rowNumber), record.dateText,   record.timeText,  RuntimeText::fromNumber(record.misses),
-        record.playTime,                    record.perCorrect, record.hintMark, record.eraseMark};
     for (int c = 0; c < FlexGrid::kCols; ++c) {
         mfg_Grid->setCol(c);
-        mfg_Grid->setText(cells[static_cast<size_t>(c)]);
+        mfg_Grid->setText(HistoryColumns::cellText(c, rowNumber, record));
         mfg_Grid->setCellAlignment(FlexGrid::kAlignCenterCenter);
     }
     ++rowNumber;
@@ -415,59 +525,63 @@ void Form1::Grid_Add_Item()
     }
 
     rowNumber = static_cast<qint16>(mfg_Grid->Rows());
-    const QChar tab = u'\t';
-    const QString item = RuntimeText::fromNumber(rowNumber) + tab + record.dateText + tab + record.timeText + tab
-        + RuntimeText::fromNumber(record.misses) + tab + record.playTime + tab + record.perCorrect + tab
-        + record.hintMark + tab + record.eraseMark;
-    mfg_Grid->AddItem(item);
+    mfg_Grid->AddItem(HistoryColumns::rowText(rowNumber, record));
     mfg_Grid->setRowHeightMin(11.0f);
     mfg_Grid->setRow(rowNumber);
     for (int c = 0; c < FlexGrid::kCols; ++c) {
         mfg_Grid->setCol(c);
         mfg_Grid->setCellAlignment(FlexGrid::kAlignCenterCenter);
     }
+    m_unsaved = true;
 }
 
 void Form1::OverSave()
 {
-    const QString where = QDir::toNativeSeparators(QFileInfo(historyPath()).absoluteFilePath());
     if (m_historyUnreadable) {
-        messageBox(QStringLiteral("履歴ファイルを読み込めなかったため、履歴を保存できませんでした。\n保存先: %1").arg(where));
+        if (m_unsaved)
+            reportProblem(HistoryMessages::notSaved(m_loadReport, historyPath()));
         return;
     }
     mfg_Grid->setVisible(false);
     int row = 1;
-    QString error;
+    FileFailure failure;
     const bool saved = HistoryFile::write(
         historyPath(),
         [&](HistoryRecord& out) {
             if (row >= mfg_Grid->Rows())
                 return false;
-            record.dateText = mfg_Grid->TextMatrix(row, 1);
-            record.timeText = mfg_Grid->TextMatrix(row, 2);
-            record.misses = RuntimeText::toInt16(mfg_Grid->TextMatrix(row, 3)).value_or(0);
-            record.playTime = mfg_Grid->TextMatrix(row, 4);
-            record.perCorrect = mfg_Grid->TextMatrix(row, 5);
-            record.hintMark = mfg_Grid->TextMatrix(row, 6);
-            record.eraseMark = mfg_Grid->TextMatrix(row, 7);
+            record = HistoryRecord();
+            for (int c = 1; c < HistoryColumns::kCount; ++c)
+                HistoryColumns::kColumns[static_cast<size_t>(c)].store(record, mfg_Grid->TextMatrix(row, c));
             out = record;
             ++row;
             return true;
         },
-        &error);
+        &failure);
     mfg_Grid->setVisible(true);
-    if (!saved) {
-        messageBox(QStringLiteral("履歴を保存できませんでした。\n保存先: %1\n%2").arg(where, error));
+    if (saved) {
+        m_unsaved = false;
+        m_lastReported.clear();
+    } else if (m_unsaved) {
+        // Only a failure that loses a game is worth a word: a close with
+        // nothing played in a folder that takes no file says nothing.
+        reportProblem(HistoryMessages::cannotSave(failure, historyPath()));
     }
 }
 
 void Form1::cmdDel_Click()
 {
+    const Busy busy(this);
     if (messageBox(QStringLiteral("履歴を削除してもいいですか？"), YesNo, QStringLiteral("履歴削除")) != Yes)
         return;
-    QString error;
-    if (!HistoryFile::empty(historyPath(), &error)) {
-        messageBox(QStringLiteral("履歴を削除できませんでした。\n%1").arg(error));
+    FileFailure failure;
+    if (m_historyUnreadable) {
+        // Emptying would destroy what could not be kept.
+        reportProblem(HistoryMessages::cannotClear(m_loadReport.failure, historyPath()));
+        return;
+    }
+    if (!HistoryFile::empty(historyPath(), &failure)) {
+        reportProblem(HistoryMessages::cannotClear(failure, historyPath()));
         return;
     }
     Grid_Open();

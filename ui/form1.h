@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gamestate.h"
+#include "historyfile.h"
 #include "historyrecord.h"
 #include "randomsource.h"
 
@@ -13,6 +14,7 @@ class FlexGrid;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 class QTimer;
 
@@ -32,6 +34,10 @@ public:
     void Form_Load();
     // Unload: saves the history; the program ends once the window has closed.
     void Form_Unload();
+    // A shutdown, logout or interrupt: the window closes as soon as the
+    // handler under way (say one waiting in the all-clear box) has finished,
+    // and nothing more waits for an answer; problems go to standard error.
+    void shutdownRequested();
 
     void cmd_start_Click();
     void Command1_Click(int index);
@@ -75,16 +81,36 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     void createControls();
     void placeOnScreen();
+    void centreFrameOnce();
     void eraseButton(int index);
     void showOnBoard(const QString& caption);
     void loadHistoryRecord(const HistoryRecord& loaded);
+    // Tells the player of a problem with the history: a box, or standard
+    // error once a shutdown has begun. A problem already told since the last
+    // good save is not told again, except at the close.
+    void reportProblem(const QString& text);
+    bool shuttingDown() const;
+
+    // Handlers that may wait in a box count themselves here, so that a close
+    // that comes meanwhile waits for them.
+    class Busy;
+    int m_busy = 0;
+    bool m_closeWhenDone = false;
+    QMessageBox* m_openBox = nullptr;
+    bool m_shutdownRequested = false;
 
     bool m_unloaded = false;
-    bool m_historyUnreadable = false;
+    bool m_historyUnreadable = false; // never replace the file: it could not be read or kept
+    HistoryFile::ReadReport m_loadReport;
+    bool m_unsaved = false;           // the table holds a record the file lacks
+    QString m_lastReported;
+    bool m_framePlaced = false;
 };
 
 // A check box's value as the game reads it: 0 unticked, 1 ticked.

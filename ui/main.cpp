@@ -1,24 +1,65 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "commandline.h"
 #include "fonts.h"
 #include "form1.h"
 #include "misssound.h"
 #include "shutdownsignals.h"
 
+#include "historylock.h"
+#include "historymessages.h"
+
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <cstdio>
+
+namespace {
+
+// Another copy has this history open: say so and end, touching nothing.
+int alreadyOpen(const ShutdownSignals& shutdown)
+{
+    const QString text = HistoryMessages::alreadyOpen(Form1::historyPath());
+    std::fprintf(stderr, "quimbel: %s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+    if (ShutdownSignals::received())
+        return 1;
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quimbel"), text, QMessageBox::NoButton);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    ok->setIcon(QIcon());
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    QObject::connect(&shutdown, &ShutdownSignals::requested, &box, [&box] { box.done(QDialog::Rejected); });
+    box.exec();
+    return 1;
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
+    // First of all: a logout while Qt is still starting must not kill us.
+    ShutdownSignals::install();
+    if (const auto status = CommandLine::answer(argc, argv))
+        return *status;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quimbel"));
     QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
     Fonts::installSubstitutions();
     MissSound::setDefaultSound([] { QApplication::beep(); });
+    ShutdownSignals shutdown;
+
+    // One copy per history; where no lock can be made, play without one.
+    const HistoryLock lock(Form1::historyPath());
+    if (lock.state() == HistoryLock::State::InUse)
+        return alreadyOpen(shutdown);
 
     Form1 window;
-    ShutdownSignals shutdown;
-    QObject::connect(&shutdown, &ShutdownSignals::requested, &window, &QWidget::close);
+    QObject::connect(&shutdown, &ShutdownSignals::requested, &window, &Form1::shutdownRequested);
     window.show();
     return app.exec();
 }

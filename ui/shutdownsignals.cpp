@@ -13,10 +13,14 @@
 namespace {
 
 int g_pipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_received = 0;
+
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // Only async-signal-safe work here: the event loop does the rest.
 void onSignal(int)
 {
+    g_received = 1;
     MissSound::interrupt(); // a miss sound under way ends, so the window can close
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
@@ -24,10 +28,32 @@ void onSignal(int)
 
 } // namespace
 
+void ShutdownSignals::install()
+{
+    if (g_pipe[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) {
+        g_pipe[0] = g_pipe[1] = -1;
+        return;
+    }
+    struct sigaction action {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int signal : kSignals)
+        sigaction(signal, &action, nullptr);
+}
+
+bool ShutdownSignals::received()
+{
+    return g_received != 0;
+}
+
 ShutdownSignals::ShutdownSignals(QObject* parent)
     : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0)
+    install();
+    if (g_pipe[0] < 0)
         return;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
@@ -36,12 +62,6 @@ ShutdownSignals::ShutdownSignals(QObject* parent)
         }
         emit requested();
     });
-    struct sigaction action {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int signal : {SIGTERM, SIGHUP, SIGINT})
-        sigaction(signal, &action, nullptr);
 }
 
 ShutdownSignals::~ShutdownSignals()
@@ -49,7 +69,7 @@ ShutdownSignals::~ShutdownSignals()
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGHUP, SIGINT})
+    for (int signal : kSignals)
         sigaction(signal, &action, nullptr);
     for (int& fd : g_pipe) {
         if (fd >= 0)

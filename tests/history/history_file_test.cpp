@@ -10,6 +10,9 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +39,7 @@ void put(const QString& path, const QByteArray& bytes)
 
 QStringList entries(const QTemporaryDir& dir)
 {
-    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 HistoryFile::ReadReport readAll(const QString& path, QList<HistoryRecord>* records = nullptr,
@@ -80,6 +83,25 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
+// What stands at a path, links not followed: "file", "link", "fifo"...
+QString kindAt(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return QStringLiteral("missing");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("link");
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("file");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("fifo");
+    if (S_ISCHR(st.st_mode))
+        return QStringLiteral("device");
+    return QStringLiteral("other");
+}
+
 } // namespace
 
 class HistoryFileTest : public QObject
@@ -95,7 +117,7 @@ private slots:
         int handed = 0;
         const auto report = HistoryFile::read(path, [&](const HistoryRecord&) { ++handed; });
         QVERIFY(report.missing);
-        QVERIFY(!report.openFailed);
+        QVERIFY(!report.mustNotReplace());
         QCOMPARE(report.records, 0);
         QCOMPARE(handed, 0);
         QVERIFY(report.keptCopy.isEmpty());
@@ -141,9 +163,133 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(HistoryFile::kFileName));
         const auto report = readAll(path);
         QVERIFY(!report.missing);
-        QVERIFY(report.openFailed);
+        QVERIFY(report.mustNotReplace());
+        QCOMPARE(report.failure.problem, FileProblem::NotRegular);
         QVERIFY(report.keptCopy.isEmpty());
         QCOMPARE(entries(dir), QStringList{"date.txt"});
+    }
+
+    void hostileFiles_data()
+    {
+        QTest::addColumn<QString>("thing");
+        QTest::addColumn<FileProblem>("readProblem"); // None: read as a history
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("a folder") << "folder" << FileProblem::NotRegular << false;
+        QTest::newRow("a FIFO") << "fifo" << FileProblem::NotRegular << false;
+        QTest::newRow("a device node that never ends") << "device" << FileProblem::NotRegular << false;
+        QTest::newRow("a link to a device node") << "link to device" << FileProblem::NotRegular << false;
+        QTest::newRow("a link to a history elsewhere") << "link to file" << FileProblem::None << true;
+        QTest::newRow("a link to nothing yet") << "dangling link" << FileProblem::None << true;
+        QTest::newRow("100 MB of junk") << "junk" << FileProblem::TooLarge << false;
+    }
+
+    // None of these hangs, aborts or is replaced by something it was not;
+    // a link is saved through and stays a link.
+    void hostileFiles()
+    {
+        QFETCH(QString, thing);
+        QFETCH(FileProblem, readProblem);
+        QFETCH(bool, saves);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        QVERIFY(QDir(dir.path()).mkdir("elsewhere"));
+        const QString target = dir.filePath("elsewhere/history.txt");
+        const QByteArray old = HistoryFile::encodeLine(record(7));
+        const QByteArray nativePath = QFile::encodeName(path);
+        if (thing == "folder") {
+            QVERIFY(QDir(dir.path()).mkdir(HistoryFile::kFileName));
+        } else if (thing == "fifo") {
+            QCOMPARE(::mkfifo(nativePath.constData(), 0644), 0);
+        } else if (thing == "device" || thing == "link to device") {
+            // A node of our own with the numbers of /dev/zero: reading it would never end.
+            const QString node = thing == "device" ? path : dir.filePath("elsewhere/zero");
+            if (::mknod(QFile::encodeName(node).constData(), S_IFCHR | 0644, makedev(1, 5)) != 0)
+                QSKIP("no device nodes here (needs root)");
+            if (node != path)
+                QVERIFY(QFile::link(node, path));
+        } else if (thing == "link to file") {
+            put(target, old);
+            QVERIFY(QFile::link(target, path));
+        } else if (thing == "dangling link") {
+            QVERIFY(QFile::link(target, path));
+        } else if (thing == "junk") {
+            // Sparse: quick to make, and it takes no room.
+            QFile junk(path);
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            QVERIFY(junk.resize(100 * 1000 * 1000));
+        }
+        const QString kindBefore = kindAt(path);
+
+        QList<HistoryRecord> records;
+        const auto report = readAll(path, &records);
+        QCOMPARE(report.failure.problem, readProblem);
+        QCOMPARE(report.mustNotReplace(), readProblem != FileProblem::None);
+        QVERIFY(report.keptCopy.isEmpty());
+        QCOMPARE(records, thing == "link to file" ? QList<HistoryRecord>{record(7)} : QList<HistoryRecord>());
+        QCOMPARE(report.missing, thing == "dangling link");
+
+        FileFailure failure;
+        QCOMPARE(HistoryFile::write(path, QList<HistoryRecord>{record(8)}, &failure), saves);
+        QCOMPARE(bool(failure), !saves);
+        QCOMPARE(kindAt(path), kindBefore);
+        if (thing.startsWith("link to file") || thing == "dangling link") {
+            QCOMPARE(QFileInfo(path).symLinkTarget(), target);
+            QCOMPARE(bytesOf(target), HistoryFile::encodeLine(record(8)));
+        }
+        if (thing == "junk")
+            QCOMPARE(QFileInfo(path).size(), 100 * 1000 * 1000);
+        QCOMPARE(entries(dir), QStringList({"date.txt", "elsewhere"}));
+    }
+
+    // The copy of a damaged file can't be written (the disk is full, or the
+    // file size limit is below the file's size): the file must never be
+    // replaced, so the report says so, and why.
+    void damagedFileThatCannotBeKept()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        QByteArray damaged;
+        for (qint16 i = 0; i < 300; ++i)
+            damaged += HistoryFile::encodeLine(record(i));
+        damaged += "\xef\xbb\xbf\"2026/1/1\",\"1:00:00\",x,\"\",\"\",\"\",\"\"\r\n"; // a line the reader can't take
+        put(path, damaged);
+
+        HistoryFile::ReadReport report;
+        int handed = 0;
+        {
+            const ResourceLimit limit(RLIMIT_FSIZE, 1000);
+            report = HistoryFile::read(path, [&](const HistoryRecord&) { ++handed; });
+        }
+        QCOMPARE(handed, 300); // shown, but
+        QCOMPARE(report.unreadableLines, 1);
+        QVERIFY(report.copyFailed);
+        QVERIFY(report.mustNotReplace());
+        QCOMPARE(report.failure.problem, FileProblem::TooLarge);
+        QVERIFY(report.keptCopy.isEmpty());
+        QCOMPARE(entries(dir), QStringList{"date.txt"});
+        QCOMPARE(bytesOf(path), damaged);
+    }
+
+    // A save that would give the file the bytes it has writes nothing.
+    void unchangedBytesWriteNothing()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        const QList<HistoryRecord> records{record(1), record(2)};
+        QVERIFY(HistoryFile::write(path, records));
+        struct stat before {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+        QVERIFY(HistoryFile::write(path, records));
+        struct stat after {};
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino); // not replaced
+        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1)}));
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino);
+        QCOMPARE(bytesOf(path), HistoryFile::encodeLine(record(1)));
     }
 
     void unreadableLinesKeepACopyEachTime()
@@ -205,7 +351,9 @@ private slots:
         QCOMPARE(HistoryFile::keepCopy(dir.filePath("missing.txt")), QString());
     }
 
-    void tooManyRecordsAreAllHandedOverAndKept()
+    // Only the newest records fit the table: they are what is handed over,
+    // oldest first; the whole file is kept beside.
+    void tooManyRecordsHandOverTheNewestAndKeepAll()
     {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -217,13 +365,16 @@ private slots:
         }));
 
         int handed = 0;
+        qint16 first = -1;
         qint16 last = -1;
         const auto report = HistoryFile::read(path, [&](const HistoryRecord& r) {
-            ++handed;
+            if (handed++ == 0)
+                first = r.misses;
             last = r.misses;
         });
         QCOMPARE(report.records, count);
-        QCOMPARE(handed, count);
+        QCOMPARE(handed, kMaxHistoryRecords);
+        QCOMPARE(first, qint16(2));
         QCOMPARE(last, qint16((count - 1) % 100));
         QCOMPARE(report.unreadableLines, 0);
         QCOMPARE(report.keptCopy, path + ".kept-1");
@@ -241,15 +392,17 @@ private slots:
     void unwritablePlaces_data()
     {
         QTest::addColumn<QString>("relativePath");
-        QTest::newRow("a folder in place of the file") << "folder";
-        QTest::newRow("parent is a regular file") << "plain/date.txt";
-        QTest::newRow("parent is missing") << "nowhere/date.txt";
+        QTest::addColumn<FileProblem>("problem");
+        QTest::newRow("a folder in place of the file") << "folder" << FileProblem::NotRegular;
+        QTest::newRow("parent is a regular file") << "plain/date.txt" << FileProblem::NoFolder;
+        QTest::newRow("parent is missing") << "nowhere/date.txt" << FileProblem::NoFolder;
     }
 
     // Root may write anywhere, so these are places that fail for everyone.
     void unwritablePlaces()
     {
         QFETCH(QString, relativePath);
+        QFETCH(FileProblem, problem);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QDir(dir.path()).mkdir("folder"));
@@ -257,12 +410,12 @@ private slots:
         const QStringList before = entries(dir);
 
         const QString path = dir.filePath(relativePath);
-        QString error;
-        QVERIFY(!HistoryFile::write(path, QList<HistoryRecord>{record(1)}, &error));
-        QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
-        error.clear();
-        QVERIFY(!HistoryFile::empty(path, &error));
-        QVERIFY(!error.isEmpty());
+        FileFailure failure;
+        QVERIFY(!HistoryFile::write(path, QList<HistoryRecord>{record(1)}, &failure));
+        QCOMPARE(failure.problem, problem);
+        failure = {};
+        QVERIFY(!HistoryFile::empty(path, &failure));
+        QCOMPARE(failure.problem, problem);
         QCOMPARE(entries(dir), before);
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
         QCOMPARE(bytesOf(dir.filePath("plain")), QByteArray("old"));
@@ -288,7 +441,7 @@ private slots:
         QList<HistoryRecord> longer;
         for (qint16 i = 0; i < 200; ++i)
             longer.append(record(i));
-        QString error;
+        FileFailure failure;
         bool saved = true;
         {
             // The disk "fills up" after 1000 bytes, well inside the new file.
@@ -303,13 +456,13 @@ private slots:
                         r = longer[i++];
                         return true;
                     },
-                    &error);
+                    &failure);
             } else {
-                saved = HistoryFile::write(path, longer, &error);
+                saved = HistoryFile::write(path, longer, &failure);
             }
         }
         QVERIFY(!saved);
-        QVERIFY(!error.isEmpty());
+        QCOMPARE(failure.problem, FileProblem::TooLarge);
         QCOMPARE(bytesOf(path), oldBytes);
         QCOMPARE(entries(dir), QStringList{"date.txt"}); // no temporary file left behind
 
@@ -330,15 +483,15 @@ private slots:
         QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1)}));
         const QByteArray oldBytes = bytesOf(path);
 
-        QString error;
+        FileFailure failure;
         bool emptied = true;
         {
             // No file can be opened, so not the temporary one either.
             const ResourceLimit limit(RLIMIT_NOFILE, 0);
-            emptied = HistoryFile::empty(path, &error);
+            emptied = HistoryFile::empty(path, &failure);
         }
         QVERIFY(!emptied);
-        QVERIFY(!error.isEmpty());
+        QVERIFY(failure);
         QCOMPARE(bytesOf(path), oldBytes);
         QCOMPARE(entries(dir), QStringList{"date.txt"});
     }

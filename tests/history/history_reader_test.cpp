@@ -4,6 +4,8 @@
 #include "historyfile.h"
 
 #include <QRandomGenerator>
+
+#include <iterator>
 #include <QTest>
 
 namespace {
@@ -24,6 +26,17 @@ Decoded decodeAll(QByteArrayView bytes)
     Decoded d;
     d.report = HistoryFile::decode(bytes, [&](const HistoryRecord& r) { d.records.append(r); });
     return d;
+}
+
+// Lines as the reader cuts them: CR LF, CR and LF each end one.
+int linesIn(QByteArrayView bytes)
+{
+    int lines = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
+            ++lines;
+    }
+    return lines + (!bytes.isEmpty() && bytes.back() != '\n' && bytes.back() != '\r' ? 1 : 0);
 }
 
 QStringList datesOf(const QList<HistoryRecord>& records)
@@ -161,6 +174,33 @@ private slots:
         QCOMPARE(d.report.unreadableLines, 50);
     }
 
+    // Good lines among lines that can never be read, in random order: every
+    // good one is read, every bad one counted once.
+    void randomMixturesAreCountedExactly()
+    {
+        const QByteArray bad[] = {"\"unclosed\r\n", "\"A\",\"B\"x,3\r\n", "1,2,3,4,5,6,7,8\r\n", "\r\n",
+                                  line("A", "many"), line("A", "40000")};
+        QRandomGenerator random(48);
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes;
+            QStringList dates;
+            int unreadable = 0;
+            for (int i = random.bounded(30); i > 0; --i) {
+                if (random.bounded(2)) {
+                    dates << QString::number(i);
+                    bytes += line(qPrintable(dates.last()));
+                } else {
+                    bytes += bad[random.bounded(int(std::size(bad)))];
+                    ++unreadable;
+                }
+            }
+            const Decoded d = decodeAll(bytes);
+            QCOMPARE(datesOf(d.records), dates);
+            QCOMPARE(d.report.records, dates.size());
+            QCOMPARE(d.report.unreadableLines, unreadable);
+        }
+    }
+
     void randomInputReadsBackAsRead()
     {
         // Bytes drawn mostly from what matters to the reader; whatever it makes
@@ -172,7 +212,7 @@ private slots:
             for (char& c : bytes)
                 c = alphabet[random.bounded(int(sizeof alphabet) - 1)];
             const Decoded first = decodeAll(bytes);
-            QVERIFY(first.report.unreadableLines >= 0);
+            QVERIFY2(first.report.unreadableLines <= linesIn(bytes), qPrintable(bytes.toHex(' '))); // once each at most
             QCOMPARE(first.report.records, first.records.size());
             const QByteArray written = HistoryFile::encode(first.records);
             const Decoded second = decodeAll(written);

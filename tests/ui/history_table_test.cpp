@@ -35,6 +35,60 @@ std::unique_ptr<Form1> shownOverTwoRecords(const WindowFolder& folder)
     return window;
 }
 
+// Notes and answers (with the default button) every box opened while it lives.
+class BoxWatch {
+public:
+    BoxWatch()
+    {
+        m_poll.setInterval(5);
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || !box->defaultButton())
+                return;
+            texts << box->text();
+            box->defaultButton()->click();
+        });
+        m_poll.start();
+    }
+    QStringList texts;
+
+private:
+    QTimer m_poll;
+};
+
+// Lowers the file size limit while it lives: writes beyond it fail as on a
+// full disk, even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+        : m_handler(std::signal(SIGXFSZ, SIG_IGN))
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit small = m_old;
+        small.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_handler)(int);
+};
+
+// Plays a whole game through the board's handlers, up to the all clear.
+void playToTheEnd(Form1& w)
+{
+    startPlay(w);
+    for (int n = 1; n <= kBoardSize; ++n)
+        w.Command1_Click(buttonShowing(w, n));
+}
+
 } // namespace
 
 class HistoryTableTest : public QObject {
@@ -60,6 +114,11 @@ private slots:
     void unreadableLinesAreKeptBeside();
     void fullHistoryDropsItsOldest();
     void oversizedFileKeepsTheNewest();
+    void everyAllClearIsSavedAtOnce_data();
+    void everyAllClearIsSavedAtOnce();
+    void shutdownDuringTheAllClearBox();
+    void shutdownNeverOpensABox();
+    void damagedFileThatCannotBeKeptIsNeverReplaced();
 };
 
 void HistoryTableTest::missingFileIsAnEmptyHistory()
@@ -435,6 +494,108 @@ void HistoryTableTest::oversizedFileKeepsTheNewest()
     const QStringList copies = QDir(folder.path(QString())).entryList({QStringLiteral("date.txt.*")}, QDir::Files);
     QCOMPARE(copies.size(), 1);
     QCOMPARE(folder.read(copies[0]), original);
+}
+
+void HistoryTableTest::everyAllClearIsSavedAtOnce_data()
+{
+    QTest::addColumn<bool>("doNotSave");
+    QTest::newRow("saved") << false;
+    QTest::newRow("記録をセーブしない ticked") << true;
+}
+
+// The record is on the disk when the handler of the last press returns, not
+// only at the close.
+void HistoryTableTest::everyAllClearIsSavedAtOnce()
+{
+    QFETCH(bool, doNotSave);
+    WindowFolder folder;
+    folder.write(kTwoRecords);
+    Form1 w;
+    w.chk4_Save->setChecked(doNotSave);
+    BoxWatch boxes;
+    playToTheEnd(w);
+    QCOMPARE(boxes.texts, QStringList{QStringLiteral("全てクリアしました｡")});
+    const QByteArray saved = folder.read();
+    QVERIFY(saved.startsWith(kTwoRecords));
+    QCOMPARE(saved.count("\r\n"), doNotSave ? 2 : 3);
+    QCOMPARE(w.mfg_Grid->Rows(), doNotSave ? 3 : 4);
+}
+
+// A shutdown while the all-clear box is open ends the box; the handler goes
+// on (the record is added and saved), then the window closes.
+void HistoryTableTest::shutdownDuringTheAllClearBox()
+{
+    WindowFolder folder;
+    folder.write(kTwoRecords);
+    Form1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    startPlay(w);
+    for (int n = 1; n < kBoardSize; ++n)
+        w.Command1_Click(buttonShowing(w, n));
+    SeenBox seen;
+    answerNextBox(&seen, {}, [&w] { w.shutdownRequested(); });
+    w.Command1_Click(buttonShowing(w, kBoardSize));
+    QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
+    QCOMPARE(folder.read().count("\r\n"), 3);
+    QVERIFY(w.isVisible()); // the close waits for the handler's end...
+    QTRY_VERIFY(!w.isVisible()); // ...and comes right after it
+    QCOMPARE(folder.read().count("\r\n"), 3);
+}
+
+// Once a shutdown has begun nobody may be left to answer: a save that fails
+// goes to standard error, the all-clear box and CLEAR's question never open.
+void HistoryTableTest::shutdownNeverOpensABox()
+{
+    WindowFolder folder;
+    folder.write(kTwoRecords);
+    Form1 w;
+    BoxWatch boxes;
+    w.shutdownRequested();
+    QVERIFY(!w.isVisible());
+    w.cmdDel_Click();
+    QCOMPARE(folder.read(), kTwoRecords); // the question is answered No
+    {
+        const FileSizeLimit full(100);
+        playToTheEnd(w);
+    }
+    QCOMPARE(w.mfg_Grid->Rows(), 4);
+    QCOMPARE(folder.read(), kTwoRecords);
+    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
+}
+
+// A damaged file whose original bytes can't be copied aside is never
+// replaced: the player is told at the start and at the next all clear.
+void HistoryTableTest::damagedFileThatCannotBeKeptIsNeverReplaced()
+{
+    WindowFolder folder;
+    QByteArray damaged = kTwoRecords;
+    for (int i = 0; i < 300; ++i)
+        damaged += "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
+    folder.write(damaged);
+    std::unique_ptr<Form1> w;
+    {
+        const FileSizeLimit full(1000); // the copy can't be written
+        w = std::make_unique<Form1>();
+    }
+    QCOMPARE(w->mfg_Grid->Rows(), 3);
+    BoxWatch boxes;
+    w->show();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains(QStringLiteral("控えを残せませんでした")), qPrintable(boxes.texts[0]));
+    QVERIFY(boxes.texts[0].contains(QStringLiteral("ファイルが大きすぎます")));
+    QVERIFY(boxes.texts[0].contains(folder.path()));
+    playToTheEnd(*w);
+    QCOMPARE(boxes.texts.size(), 3);
+    QCOMPARE(boxes.texts[1], QStringLiteral("全てクリアしました｡"));
+    QVERIFY2(boxes.texts[2].contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(boxes.texts[2]));
+    w->cmdDel_Click(); // Yes, but emptying would destroy what was not kept
+    QCOMPARE(boxes.texts.size(), 5);
+    QVERIFY(boxes.texts[4].contains(QStringLiteral("履歴を削除できませんでした")));
+    w->close();
+    QCOMPARE(boxes.texts.size(), 6); // the close says once more what is lost
+    QCOMPARE(folder.read(), damaged);
+    QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("date.txt")});
 }
 
 QTEST_MAIN(HistoryTableTest)

@@ -1,27 +1,157 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The program in real processes: ended by the desktop, killed, started twice
+// on one history, run by a user whom file modes stop. `quimbel` is the program
+// itself; `player` is the same window played by a script (see player.cpp).
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
-// The program itself, as a player's desktop ends it.
+namespace {
+
+const QByteArray kRecord = "\"2026/1/1\",\"1:00:00\",0,\"0:10:00\",\"0.21\x95\x62\",\"\",\"\"\r\n";
+const QString kAllClearBox = QStringLiteral("box: 全てクリアしました｡");
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+int recordsIn(const QByteArray& bytes)
+{
+    return static_cast<int>(bytes.count("\r\n"));
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A program in a folder, its standard output read line by line.
+class Run {
+public:
+    Run(const QString& folder, const QString& program, const QStringList& args,
+        const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+    {
+        m_process.setWorkingDirectory(folder);
+        m_process.setProcessEnvironment(env);
+        m_process.start(program, args);
+    }
+    ~Run()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+
+    bool started() { return m_process.waitForStarted(10000); }
+    pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
+    void signal(int signal) const { ::kill(pid(), signal); }
+
+    // Waits for a line of standard output that starts with `prefix`.
+    bool waitForLine(const QString& prefix, int timeoutMs = 60000)
+    {
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QString line = QString::fromLocal8Bit(m_process.readLine()).trimmed();
+                m_lines << line;
+                if (line.startsWith(prefix))
+                    return true;
+            }
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(timeoutMs))
+                return false;
+        }
+    }
+
+    // Waits for the end; the exit code, or -1 for a crash or a hang.
+    int finish(int timeoutMs = 20000)
+    {
+        if (!m_process.waitForFinished(timeoutMs))
+            return -1;
+        while (m_process.canReadLine())
+            m_lines << QString::fromLocal8Bit(m_process.readLine()).trimmed();
+        m_errors = QString::fromLocal8Bit(m_process.readAllStandardError());
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+    // The boxes about problems that were shown, all-clear boxes left out.
+    QStringList problemBoxes() const
+    {
+        QStringList boxes;
+        for (const QString& line : m_lines) {
+            if (line.startsWith(QLatin1String("box: ")) && line != kAllClearBox)
+                boxes << line;
+        }
+        return boxes;
+    }
+    QString errors() const { return m_errors; }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+    QString m_errors;
+};
+
+// Waits until the process has a window on the screen.
+bool waitForWindow(pid_t pid)
+{
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--pid"), QString::number(pid)});
+    const bool found = search.waitForFinished(30000) && search.exitCode() == 0;
+    if (search.state() != QProcess::NotRunning) {
+        search.kill();
+        search.waitForFinished();
+    }
+    return found;
+}
+
+const QString kProgram = QStringLiteral(QUIMBEL_PROGRAM);
+const QString kPlayer = QStringLiteral(QUIMBEL_PLAYER);
+
+} // namespace
+
 class ProgramTest : public QObject {
     Q_OBJECT
 private slots:
     void signalSavesTheHistory_data();
     void signalSavesTheHistory();
+    void killAfterAllClearLosesNothing();
+    void signalDuringAllClearBoxSavesTheRecord();
+    void secondCopyWritesNothing_data();
+    void secondCopyWritesNothing();
+    void staleLockIsTakenOver();
+    void asAnotherUser_data();
+    void asAnotherUser();
 };
 
 void ProgramTest::signalSavesTheHistory_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM (shutdown)") << int(SIGTERM);
-    QTest::newRow("SIGHUP (logout)") << int(SIGHUP);
-    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::addColumn<bool>("lockable");
+    QTest::newRow("SIGTERM (shutdown)") << int(SIGTERM) << true;
+    QTest::newRow("SIGHUP (logout)") << int(SIGHUP) << true;
+    QTest::newRow("SIGINT") << int(SIGINT) << true;
+    QTest::newRow("no runtime folder for the lock: plays as before") << int(SIGTERM) << false;
 }
 
 // A history with bare LF line ends loads fine; the save writes CR LF, which
@@ -29,25 +159,188 @@ void ProgramTest::signalSavesTheHistory_data()
 void ProgramTest::signalSavesTheHistory()
 {
     QFETCH(int, signal);
+    QFETCH(bool, lockable);
     QTemporaryDir dir;
-    QFile file(dir.filePath(QStringLiteral("date.txt")));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("\"2026/1/1\",\"1:00:00\",0,\"0:10:00\",\"0.21\x95\x62\",\"\",\"\"\n");
-    file.close();
+    const QString path = dir.filePath(QStringLiteral("date.txt"));
+    put(path, kRecord.chopped(2) + "\n");
 
-    QProcess program;
-    program.setWorkingDirectory(dir.path());
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(QStringLiteral(QUIMBEL_PROGRAM), {});
-    QVERIFY(program.waitForStarted(5000));
-    QTest::qWait(1500); // the window is up
-    QCOMPARE(program.state(), QProcess::Running);
-    ::kill(static_cast<pid_t>(program.processId()), signal);
-    QVERIFY(program.waitForFinished(10000));
-    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.exitCode(), 0);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("\"2026/1/1\",\"1:00:00\",0,\"0:10:00\",\"0.21\x95\x62\",\"\",\"\"\r\n"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!lockable)
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("date.txt/cannot-be")));
+    Run program(dir.path(), kProgram, {}, env);
+    QVERIFY(program.started());
+    QVERIFY(waitForWindow(program.pid()));
+    program.signal(signal);
+    QCOMPARE(program.finish(), 0);
+    QCOMPARE(bytesOf(path), kRecord);
+}
+
+// Every record is on the disk as soon as its game is cleared.
+void ProgramTest::killAfterAllClearLosesNothing()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("date.txt"));
+    put(path, kRecord);
+    Run player(dir.path(), kPlayer, {QStringLiteral("2")});
+    QVERIFY(player.started());
+    QVERIFY(player.waitForLine(QStringLiteral("cleared 2")));
+    player.signal(SIGKILL);
+    QCOMPARE(player.finish(), -1);
+    const QByteArray saved = bytesOf(path);
+    QCOMPARE(recordsIn(saved), 3);
+    QVERIFY(saved.startsWith(kRecord));
+}
+
+// A logout while the all-clear box is open: the box goes, the record is
+// added and saved, then the program ends, asking nothing more.
+void ProgramTest::signalDuringAllClearBoxSavesTheRecord()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("date.txt"));
+    put(path, kRecord);
+    Run player(dir.path(), kPlayer, {QStringLiteral("0"), QStringLiteral("hold")});
+    QVERIFY(player.started());
+    QVERIFY(player.waitForLine(QStringLiteral("box open")));
+    QCOMPARE(recordsIn(bytesOf(path)), 1);
+    player.signal(SIGTERM);
+    QCOMPARE(player.finish(), 0);
+    QCOMPARE(recordsIn(bytesOf(path)), 2);
+    QVERIFY(player.problemBoxes().isEmpty());
+}
+
+void ProgramTest::secondCopyWritesNothing_data()
+{
+    QTest::addColumn<bool>("firstClosesFirst");
+    QTest::newRow("the second ends, then the first closes") << false;
+    QTest::newRow("the first closes, then the second ends") << true;
+}
+
+// A second copy on the same history says so and ends without touching the
+// file, so the first copy's games survive whichever closes last.
+void ProgramTest::secondCopyWritesNothing()
+{
+    QFETCH(bool, firstClosesFirst);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("date.txt"));
+    put(path, kRecord + kRecord + kRecord);
+    Run first(dir.path(), kPlayer, {QStringLiteral("2")});
+    QVERIFY(first.started());
+    QVERIFY(first.waitForLine(QStringLiteral("idle")));
+    const QByteArray afterFirst = bytesOf(path);
+    QCOMPARE(recordsIn(afterFirst), 5);
+    const ino_t inode = inodeOf(path);
+
+    Run second(dir.path(), kProgram, {});
+    QVERIFY(second.started());
+    QVERIFY(waitForWindow(second.pid())); // its box
+    if (firstClosesFirst) {
+        first.signal(SIGTERM);
+        QCOMPARE(first.finish(), 0);
+    }
+    second.signal(SIGTERM);
+    QCOMPARE(second.finish(), 1);
+    QVERIFY2(second.errors().contains(QStringLiteral("すでに起動しています")), qPrintable(second.errors()));
+    QVERIFY(second.errors().contains(QDir::toNativeSeparators(path)));
+    if (!firstClosesFirst) {
+        first.signal(SIGTERM);
+        QCOMPARE(first.finish(), 0);
+    }
+    QCOMPARE(bytesOf(path), afterFirst);
+    QCOMPARE(inodeOf(path), inode); // not even rewritten
+}
+
+// The lock of a copy that was killed is taken over by the next one.
+void ProgramTest::staleLockIsTakenOver()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("date.txt"));
+    Run killed(dir.path(), kPlayer, {QStringLiteral("1")});
+    QVERIFY(killed.started());
+    QVERIFY(killed.waitForLine(QStringLiteral("idle")));
+    killed.signal(SIGKILL);
+    QCOMPARE(killed.finish(), -1);
+    QCOMPARE(recordsIn(bytesOf(path)), 1);
+
+    Run next(dir.path(), kPlayer, {QStringLiteral("1")});
+    QVERIFY(next.started());
+    QVERIFY(next.waitForLine(QStringLiteral("idle")));
+    next.signal(SIGTERM);
+    QCOMPARE(next.finish(), 0);
+    QCOMPARE(recordsIn(bytesOf(path)), 2);
+}
+
+void ProgramTest::asAnotherUser_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<int>("fileMode"); // -1: no date.txt
+    QTest::addColumn<int>("games");
+    QTest::addColumn<QString>("told"); // what every problem box says; none when empty
+    QTest::addColumn<int>("records");  // in date.txt afterwards; -1: its bytes unchanged
+
+    const QString noPermission = QStringLiteral("アクセスする権限がありません");
+    QTest::newRow("read-only folder, writable file: saved in place") << 0555 << 0644 << 2 << QString() << 3;
+    QTest::newRow("read-only folder and file") << 0555 << 0444 << 1 << noPermission << -1;
+    QTest::newRow("read-only file in a writable folder") << 0755 << 0444 << 1 << noPermission << -1;
+    QTest::newRow("unreadable file") << 0755 << 0 << 1 << noPermission << -1;
+    QTest::newRow("folder takes no file, nothing played: nothing said") << 0555 << -1 << 0 << QString() << -1;
+    QTest::newRow("folder takes no file, a game played") << 0555 << -1 << 1 << noPermission << -1;
+}
+
+// Root ignores file modes, so these run as nobody.
+void ProgramTest::asAnotherUser()
+{
+    QFETCH(int, folderMode);
+    QFETCH(int, fileMode);
+    QFETCH(int, games);
+    QFETCH(QString, told);
+    QFETCH(int, records);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to run the program as another user");
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("history"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/date.txt");
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+    if (fileMode >= 0) {
+        put(path, kRecord);
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(fileMode)) == 0);
+    }
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(folderMode)) == 0);
+    const QByteArray before = bytesOf(path);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    Run player(folder, QStringLiteral("setpriv"),
+               {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                QStringLiteral("--"), kPlayer, QString::number(games), QStringLiteral("close")},
+               env);
+    QVERIFY(player.started());
+    QVERIFY(player.waitForLine(QStringLiteral("closed")));
+    QCOMPARE(player.finish(), 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+
+    const QStringList boxes = player.problemBoxes();
+    if (told.isEmpty()) {
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(u'\n')));
+    } else {
+        QVERIFY(!boxes.isEmpty());
+        for (const QString& box : boxes) {
+            QVERIFY2(box.contains(told), qPrintable(box));
+            QVERIFY2(box.contains(QDir::toNativeSeparators(path)), qPrintable(box));
+        }
+    }
+    if (records < 0)
+        QCOMPARE(bytesOf(path), before);
+    else
+        QCOMPARE(recordsIn(bytesOf(path)), records);
+    // Nothing left beside it: no temporary file, no copy.
+    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(entries, fileMode >= 0 || records >= 0 ? QStringList{QStringLiteral("date.txt")} : QStringList());
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

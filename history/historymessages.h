@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "fileproblem.h"
+#include "historyfile.h"
+
+#include <QString>
+
+// What the player is told about the history file, in Japanese, each naming
+// the file by its full path.
+namespace HistoryMessages {
+
+// The cause alone: "ディスクの空き容量が足りません" ...
+QString cause(const FileFailure& failure);
+
+// At start-up: the file could not be read, or its bytes could not be kept,
+// so it will not be replaced and this run's games are not saved.
+QString cannotLoad(const HistoryFile::ReadReport& report, const QString& path);
+
+// A save (at an all clear or at the close) failed.
+QString cannotSave(const FileFailure& failure, const QString& path);
+
+// CLEAR could not empty the file.
+QString cannotClear(const FileFailure& failure, const QString& path);
+
+// At the close, after a load that failed: the games of this run are lost.
+QString notSaved(const HistoryFile::ReadReport& report, const QString& path);
+
+// A second copy started on a history that one already has open.
+QString alreadyOpen(const QString& path);
+
+// The path as the player knows it: absolute, with the system's separators.
+QString shownPath(const QString& path);
+
+} // namespace HistoryMessages

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Every message about the history file is Japanese, names its cause and the
+// file by its full path, and carries no fragment of English.
+#include "historymessages.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+const QString kPath = QStringLiteral("/home/player/Sync/date.txt");
+
+// What is left once the path and the program's name are taken out.
+QString withoutNames(QString text)
+{
+    return text.remove(QDir::toNativeSeparators(kPath)).remove(QStringLiteral("Quimbel"));
+}
+
+} // namespace
+
+class HistoryMessagesTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyMessage_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cause"); // empty: the message names none
+
+        const FileProblem problems[] = {FileProblem::NoPermission, FileProblem::DiskFull, FileProblem::TooLarge,
+                                        FileProblem::NotRegular,   FileProblem::NoFolder, FileProblem::InUse,
+                                        FileProblem::Other};
+        for (FileProblem problem : problems) {
+            const FileFailure failure{problem, 5};
+            const QString cause = HistoryMessages::cause(failure);
+            const QByteArray name = QByteArray::number(int(problem));
+            HistoryFile::ReadReport unreadable;
+            unreadable.failure = failure;
+            HistoryFile::ReadReport notKept = unreadable;
+            notKept.copyFailed = true;
+            QTest::newRow("save " + name) << HistoryMessages::cannotSave(failure, kPath) << cause;
+            QTest::newRow("clear " + name) << HistoryMessages::cannotClear(failure, kPath) << cause;
+            QTest::newRow("load " + name) << HistoryMessages::cannotLoad(unreadable, kPath) << cause;
+            QTest::newRow("copy " + name) << HistoryMessages::cannotLoad(notKept, kPath) << cause;
+            QTest::newRow("lost " + name) << HistoryMessages::notSaved(unreadable, kPath) << cause;
+            QTest::newRow("lost, no copy " + name) << HistoryMessages::notSaved(notKept, kPath) << cause;
+        }
+        QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath) << QString();
+    }
+
+    void everyMessage()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, cause);
+        QVERIFY2(text.contains(QDir::toNativeSeparators(kPath)), qPrintable(text));
+        if (!cause.isEmpty())
+            QVERIFY2(text.contains(cause), qPrintable(text));
+        const QString rest = withoutNames(text);
+        QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(rest));
+        QVERIFY(rest.contains(QRegularExpression(QStringLiteral("[\\x{3040}-\\x{30ff}\\x{4e00}-\\x{9fff}]"))));
+    }
+
+    // Each kind of problem has words of its own; only an unknown one falls
+    // back to the system's number.
+    void causesDiffer()
+    {
+        QSet<QString> seen;
+        for (FileProblem p : {FileProblem::NoPermission, FileProblem::DiskFull, FileProblem::TooLarge,
+                              FileProblem::NotRegular, FileProblem::NoFolder, FileProblem::InUse, FileProblem::Other})
+            seen.insert(HistoryMessages::cause({p, 28}));
+        QCOMPARE(seen.size(), 7);
+        QVERIFY(HistoryMessages::cause({FileProblem::Other, 28}).contains(QStringLiteral("28")));
+    }
+
+    void pathIsAbsolute()
+    {
+        QCOMPARE(HistoryMessages::shownPath(QStringLiteral("date.txt")),
+                 QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("date.txt"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(HistoryMessagesTest)
+#include "history_messages_test.moc"

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The window as main() starts it (signals, lock, window), played by a script
+// instead of a player, for tests that need a real process to kill:
+//
+//     player GAMES [idle|close|hold]
+//
+// plays GAMES games to the all clear (answering each box with its default and
+// printing "box: TEXT" for it), printing "cleared N" after each one, then
+// idles until a signal, closes the window, or plays one more game and leaves
+// its all-clear box open ("box open").
+#include "form1.h"
+#include "play.h"
+#include "shutdownsignals.h"
+
+#include "historylock.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::printf("%s\n", line.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+void playToTheEnd(Form1& w)
+{
+    startPlay(w);
+    for (int n = 1; n <= kBoardSize; ++n)
+        w.Command1_Click(buttonShowing(w, n));
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    ShutdownSignals::install();
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const int games = QByteArray(argv[1]).toInt();
+    const QByteArray then = argc > 2 ? QByteArray(argv[2]) : QByteArray("idle");
+    ShutdownSignals shutdown;
+    const HistoryLock lock(Form1::historyPath());
+    if (lock.state() == HistoryLock::State::InUse) {
+        say(QStringLiteral("in use"));
+        return 1;
+    }
+    Form1 w;
+    QObject::connect(&shutdown, &ShutdownSignals::requested, &w, &Form1::shutdownRequested);
+    w.show();
+
+    bool holding = false;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || box->property("seen").toBool())
+            return;
+        box->setProperty("seen", true);
+        say(QStringLiteral("box: ") + box->text().replace(u'\n', u' '));
+        if (holding) {
+            say(QStringLiteral("box open"));
+            return;
+        }
+        box->defaultButton()->click();
+    });
+    answer.start();
+
+    QTimer::singleShot(0, &w, [&] {
+        for (int game = 1; game <= games; ++game) {
+            playToTheEnd(w);
+            say(QStringLiteral("cleared %1").arg(game));
+        }
+        if (then == "close") {
+            w.close();
+            say(QStringLiteral("closed"));
+        } else if (then == "hold") {
+            holding = true;
+            playToTheEnd(w);
+            say(QStringLiteral("handler done"));
+        } else {
+            say(QStringLiteral("idle"));
+        }
+    });
+    return app.exec();
+}
