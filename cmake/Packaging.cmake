@@ -55,10 +55,6 @@ install(FILES ${_out}/${QUIMBEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATA
 install(FILES ${_out}/${QUIMBEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${_out}/quimbel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${_data}/copyright ${_out}/changelog.gz DESTINATION ${_docdir})
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    install(FILES ${_data}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME ${PROJECT_NAME})
-endif()
 
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     message(STATUS "Install prefix ${CMAKE_INSTALL_PREFIX}: a Debian package wants -DCMAKE_INSTALL_PREFIX=/usr")
@@ -90,6 +86,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # and GNOME and KDE run Wayland sessions, where Qt without its Wayland plugin
 # falls back to XWayland, or fails to start where there is none.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-wayland")
+# The desktop's bell stands in for a missing or broken no.wav.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
