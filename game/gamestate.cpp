@@ -22,7 +22,7 @@ void resetForPlay(GameState& state)
 
 int drawNumber(float r)
 {
-    return static_cast<int>(std::trunc(static_cast<double>(r) * 48.0 + 1.0));
+    return static_cast<int>(std::trunc(static_cast<double>(r) * kBoardSize + 1.0));
 }
 
 void deal(GameState& state, const std::function<float()>& nextRandom,

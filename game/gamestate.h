@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "board.h"
+
 #include <QString>
 
 #include <array>
@@ -8,8 +10,6 @@
 #include <functional>
 #include <optional>
 
-inline constexpr int kBoardSize = 48;      // buttons on the board, numbers dealt
-inline constexpr int kLastNumber = 48;
 inline constexpr int kCountdownStart = 4;  // START sets it; the first step shows 3
 
 // What one game needs; the window holds exactly one for the program's life.
@@ -21,7 +21,7 @@ struct GameState {
     std::uint8_t clockMinutes = 0;
     std::uint8_t clockSeconds = 0;
     std::uint8_t clockHundredths = 0;
-    // Indexes 1 to 48 are deal positions; entry 0 is never touched.
+    // Indexes 1 to kBoardSize are deal positions; entry 0 is never touched.
     std::array<std::optional<int>, kBoardSize + 1> dealtNumbers{};
     std::array<std::optional<int>, kBoardSize + 1> placedNumbers{};
 };
@@ -32,13 +32,13 @@ int countdownStep(GameState& state);
 // The fields of a game, reset at the start of play.
 void resetForPlay(GameState& state);
 
-// Deals 1 to 48 position by position, drawing again whenever a number is
+// Deals 1 to kBoardSize position by position, drawing again whenever a number is
 // already placed. showCaption(button, number) runs as each position is accepted.
 // nextRandom yields the draws' r, 0 <= r < 1.
 void deal(GameState& state, const std::function<float()>& nextRandom,
           const std::function<void(int button, int number)>& showCaption);
 
-// One draw: r * 48 + 1 in double precision, fraction cut off.
+// One draw: r * kBoardSize + 1 in double precision, fraction cut off.
 int drawNumber(float r);
 
 // One tick of the play clock. Stops advancing at 255:59:99 rather than wrapping.

@@ -1,17 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "recordtext.h"
 
+#include "board.h"
 #include "runtimetext.h"
 
 namespace {
-constexpr int kPresses = 48;
 const QString kMark = QStringLiteral("○");
 } // namespace
 
 QString perCorrectText(int clockMinutes, int clockSeconds)
 {
     const double seconds = clockMinutes * 60 + clockSeconds;
-    return RuntimeText::fixed2(seconds / kPresses) + QStringLiteral("秒");
+    return RuntimeText::fixed2(seconds / kBoardSize) + QStringLiteral("秒");
 }
 
 QString hintMark(int chk1NextValue)

@@ -2,8 +2,10 @@
 // The miss sound on Linux: files decoded with libsndfile, played through PulseAudio.
 #include "soundbackend.h"
 
+#include <pulse/context.h>
+#include <pulse/mainloop.h>
 #include <pulse/sample.h>
-#include <pulse/simple.h>
+#include <pulse/stream.h>
 #include <pulse/timeval.h>
 #include <sndfile.h>
 
@@ -14,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -65,33 +68,187 @@ State& state()
     return s;
 }
 
-// Plays a clip through the sound server and waits until it has been heard.
-// No server, or a format the server refuses: returns at once.
-void playClip(const Clip& clip)
+// The longest a play waits beyond the sound's own length: for the server
+// to answer, to start playing and to report the end. A stalled or vanished
+// server costs no more than this.
+constexpr auto margin = std::chrono::seconds(1);
+
+// How often a wait looks at SoundBackend::interrupted(); a signal may land on
+// another thread, so the poll is not relied on to wake up by itself.
+constexpr int checkEveryUsec = 20'000;
+
+// One clip's trip through the server: connect, write it all, drain. The
+// callbacks of libpulse's own loop move it on; run() drives that loop with a
+// deadline, where the simple API would wait without one.
+class Playback {
+public:
+    explicit Playback(const Clip& clip, const pa_sample_spec& format)
+        : m_clip(clip), m_format(format)
+    {
+    }
+
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+
+    ~Playback()
+    {
+        // Disconnecting only queues words to the server: it never waits, and a
+        // stream cut short stops sounding.
+        if (m_stream) {
+            pa_stream_set_state_callback(m_stream, nullptr, nullptr);
+            pa_stream_set_write_callback(m_stream, nullptr, nullptr);
+            pa_stream_disconnect(m_stream);
+            pa_stream_unref(m_stream);
+        }
+        if (m_context) {
+            pa_context_set_state_callback(m_context, nullptr, nullptr);
+            pa_context_disconnect(m_context);
+            pa_context_unref(m_context);
+        }
+        if (m_loop)
+            pa_mainloop_free(m_loop);
+    }
+
+    // Returns when the server has played the clip, when it fails, at the
+    // deadline, or soon after an interrupt.
+    void run()
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto length = std::chrono::microseconds(pa_bytes_to_usec(bytes(), &m_format));
+        const auto deadline = Clock::now() + length + margin;
+
+        m_loop = pa_mainloop_new();
+        if (!m_loop)
+            return;
+        m_context = pa_context_new(pa_mainloop_get_api(m_loop), "Quimbel");
+        if (!m_context)
+            return;
+        pa_context_set_state_callback(m_context, &Playback::contextChanged, this);
+        // No autospawn: starting a server would wait on it outside our loop.
+        if (pa_context_connect(m_context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            return;
+
+        while (!m_done && !SoundBackend::interrupted()) {
+            const auto left = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now());
+            if (left.count() <= 0)
+                return;
+            const auto wait = std::min<std::chrono::microseconds::rep>(left.count(), checkEveryUsec);
+            if (pa_mainloop_prepare(m_loop, static_cast<int>(wait)) < 0 || pa_mainloop_poll(m_loop) < 0
+                || pa_mainloop_dispatch(m_loop) < 0)
+                return;
+        }
+    }
+
+private:
+    std::size_t bytes() const { return m_clip.samples.size() * sizeof(short); }
+
+    static void contextChanged(pa_context* context, void* self)
+    {
+        auto* p = static_cast<Playback*>(self);
+        switch (pa_context_get_state(context)) {
+        case PA_CONTEXT_READY:
+            p->openStream();
+            break;
+        case PA_CONTEXT_FAILED:
+        case PA_CONTEXT_TERMINATED:
+            p->m_done = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    void openStream()
+    {
+        m_stream = pa_stream_new(m_context, "miss", &m_format, nullptr);
+        if (!m_stream) {
+            m_done = true;
+            return;
+        }
+        pa_stream_set_state_callback(m_stream, &Playback::streamChanged, this);
+        pa_stream_set_write_callback(m_stream, &Playback::writable, this);
+
+        // A small target length keeps the drain close to the sound's real end;
+        // the server's default buffer can add seconds on an idle sink.
+        pa_buffer_attr attr;
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(50 * PA_USEC_PER_MSEC, &m_format));
+        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.minreq = static_cast<std::uint32_t>(-1);
+        attr.fragsize = static_cast<std::uint32_t>(-1);
+        if (pa_stream_connect_playback(m_stream, nullptr, &attr, PA_STREAM_ADJUST_LATENCY, nullptr, nullptr) < 0)
+            m_done = true;
+    }
+
+    static void streamChanged(pa_stream* stream, void* self)
+    {
+        auto* p = static_cast<Playback*>(self);
+        switch (pa_stream_get_state(stream)) {
+        case PA_STREAM_READY:
+            p->feed();
+            break;
+        case PA_STREAM_FAILED:
+        case PA_STREAM_TERMINATED:
+            p->m_done = true;
+            break;
+        default:
+            break;
+        }
+    }
+
+    static void writable(pa_stream*, std::size_t, void* self) { static_cast<Playback*>(self)->feed(); }
+
+    // Writes as much of the clip as the server asks for; once all is written,
+    // asks to be told when it has been played.
+    void feed()
+    {
+        if (m_draining || pa_stream_get_state(m_stream) != PA_STREAM_READY)
+            return;
+        const auto* data = reinterpret_cast<const char*>(m_clip.samples.data());
+        while (m_written < bytes()) {
+            const std::size_t room = pa_stream_writable_size(m_stream);
+            if (room == 0 || room == static_cast<std::size_t>(-1))
+                return;
+            const std::size_t n = std::min(room, bytes() - m_written);
+            if (pa_stream_write(m_stream, data + m_written, n, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+                m_done = true;
+                return;
+            }
+            m_written += n;
+        }
+        m_draining = true;
+        pa_operation* drain = pa_stream_drain(m_stream, &Playback::drained, this);
+        if (!drain) {
+            m_done = true;
+            return;
+        }
+        pa_operation_unref(drain);
+    }
+
+    static void drained(pa_stream*, int, void* self) { static_cast<Playback*>(self)->m_done = true; }
+
+    const Clip& m_clip;
+    const pa_sample_spec m_format;
+    pa_mainloop* m_loop = nullptr;
+    pa_context* m_context = nullptr;
+    pa_stream* m_stream = nullptr;
+    std::size_t m_written = 0;
+    bool m_draining = false;
+    bool m_done = false;
+};
+
+// Plays a clip through the sound server and waits until it has been heard,
+// at most its length and the margin. False when it is no sound the server
+// could play; no server at all returns at once, and true.
+bool playClip(const Clip& clip)
 {
     if (clip.samples.empty() || clip.channels < 1 || clip.channels > maxChannels)
-        return;
+        return false;
     const pa_sample_spec format{PA_SAMPLE_S16NE, clip.rate, static_cast<std::uint8_t>(clip.channels)};
     if (!pa_sample_spec_valid(&format))
-        return;
-
-    // A small target length keeps the drain close to the sound's real end;
-    // the server's default buffer can add seconds on an idle sink.
-    pa_buffer_attr attr;
-    attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(50 * PA_USEC_PER_MSEC, &format));
-    attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(-1);
-    attr.fragsize = static_cast<std::uint32_t>(-1);
-
-    int error = 0;
-    pa_simple* stream = pa_simple_new(nullptr, "Quimbel", PA_STREAM_PLAYBACK, nullptr, "miss", &format,
-                                      nullptr, &attr, &error);
-    if (!stream)
-        return;
-    if (pa_simple_write(stream, clip.samples.data(), clip.samples.size() * sizeof(short), &error) == 0)
-        pa_simple_drain(stream, &error);
-    pa_simple_free(stream);
+        return false;
+    Playback(clip, format).run();
+    return true;
 }
 
 // Decodes an open sound file; nothing when it is not one libsndfile knows.
@@ -188,10 +345,7 @@ const Clip& beepClip()
 bool SoundBackend::playFile(const QString& path)
 {
     const auto clip = loadClip(path);
-    if (!clip)
-        return false;
-    playClip(*clip);
-    return true;
+    return clip && playClip(*clip);
 }
 
 void SoundBackend::playBeep()

@@ -5,6 +5,7 @@
 #include "fonts.h"
 #include "layout.h"
 #include "misssound.h"
+#include "placement.h"
 #include "twips.h"
 
 #include "shutdownsignals.h"
@@ -16,9 +17,15 @@
 #include "runtimetext.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -28,6 +35,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 
 #include <cstdio>
@@ -69,6 +77,30 @@ QIcon windowIconImages()
     for (const char* size : {"16", "32", "48"})
         icon.addFile(QStringLiteral(":/icon-%1.png").arg(QLatin1String(size)));
     return icon;
+}
+
+// The width a title bar needs to show `title` whole: the title in a bold
+// title-bar font, beside the window's icon and the three buttons a window
+// manager may draw whatever the window asks for, each about as wide as the
+// bar is high, and their spacing.
+int titleBarWidth(const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    const int barHeight = metrics.height() + 6;
+    return metrics.horizontalAdvance(title) + 6 * barHeight;
+}
+
+// A message box lays itself out for its text and buttons and cuts a short
+// text's box too narrow for its title; a spacer across its grid widens it.
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace
@@ -175,12 +207,38 @@ void Form1::createControls()
 
 void Form1::placeOnScreen()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    // Wayland compositors place windows themselves.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         return;
-    QRect client(QPoint(0, 0), size());
-    client.moveCenter(screen->geometry().center());
-    move(client.topLeft());
+    const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!where)
+        return;
+    // A top-level's move() places its frame. Until the window manager has
+    // framed the window the frame is the client area alone.
+    move(centredFrameOrigin(where->availableGeometry(), frameGeometry().size()));
+}
+
+void Form1::centreFrameOnce()
+{
+    if (m_framePlaced || !isVisible() || frameGeometry().size() == size())
+        return;
+    m_framePlaced = true;
+    placeOnScreen();
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    centreFrameOnce();
+}
+
+// The frame's size is known only once the window manager has framed the
+// window, which under X arrives as a move: centre once more then, and never
+// again, so that a window the player moved stays where it was put.
+void Form1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    centreFrameOnce();
 }
 
 QString Form1::historyPath()
@@ -232,6 +290,7 @@ int Form1::messageBox(const QString& text, MessageButtons buttons, const QString
             b->setIcon(QIcon());
         box.setDefaultButton(yes);
         box.setEscapeButton(no);
+        fitTitle(box);
         m_openBox = &box;
         box.exec();
         m_openBox = nullptr;
@@ -241,6 +300,7 @@ int Form1::messageBox(const QString& text, MessageButtons buttons, const QString
     ok->setIcon(QIcon());
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
+    fitTitle(box);
     m_openBox = &box;
     box.exec();
     m_openBox = nullptr;

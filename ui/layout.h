@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "board.h"
+
 #include <array>
+#include <string_view>
 
 // Where every control stands, in twips, with its font and its text: the one
 // table the window is built from.
@@ -42,5 +45,41 @@ inline constexpr int kBoardButtonHeight = 800;
 inline constexpr double kBoardPointSize = 24;
 
 // The history table's columns, headers and widths: HistoryColumns.
+
+// The layout of the control called `name`.
+constexpr const Control& controlNamed(std::string_view name)
+{
+    for (const Control& control : kControls) {
+        if (name == control.name)
+            return control;
+    }
+    throw "no such control"; // a compile error where it is evaluated at compile time
+}
+
+// The board's table fills the board, one button for each number.
+static_assert(static_cast<int>(kBoardLeft.size()) == kBoardColumns);
+static_assert(kBoardColumns * static_cast<int>(kBoardTop.size()) == kBoardSize);
+
+// Columns step by a button's width, so the buttons of a row touch; rows step
+// by a button's height give or take 10 twips (an overlap of 5 or a gap of 10).
+constexpr bool boardStandsInRows()
+{
+    for (size_t c = 1; c < kBoardLeft.size(); ++c) {
+        if (kBoardLeft[c] - kBoardLeft[c - 1] != kBoardButtonWidth)
+            return false;
+    }
+    for (size_t r = 1; r < kBoardTop.size(); ++r) {
+        const int step = kBoardTop[r] - kBoardTop[r - 1];
+        if (step < kBoardButtonHeight - 10 || step > kBoardButtonHeight + 10)
+            return false;
+    }
+    return true;
+}
+static_assert(boardStandsInRows());
+
+// The board stays left of the title picture and above the history table.
+static_assert(kBoardLeft.back() + kBoardButtonWidth <= controlNamed("Picture1").left);
+static_assert(kBoardTop.back() + kBoardButtonHeight <= controlNamed("mfg_Grid").top);
+static_assert(kBoardLeft.front() >= 0 && kBoardTop.front() >= 0);
 
 } // namespace Layout

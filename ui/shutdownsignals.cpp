@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "shutdownsignals.h"
+#include "misssound.h"
 
 #include <QSocketNotifier>
 
@@ -20,6 +21,7 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 void onSignal(int)
 {
     g_received = 1;
+    MissSound::interrupt(); // a miss sound under way ends, so the window can close
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
 }

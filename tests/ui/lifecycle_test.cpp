@@ -49,6 +49,7 @@ private slots:
     void clockOnTheLabel();
     void countdownRunsOnItsTimer();
     void dealsDifferBetweenGames();
+    void dealsDifferBetweenWindows();
     void missDuringCountdownLeavesNothing();
 
 private:
@@ -224,6 +225,22 @@ void LifecycleTest::dealsDifferBetweenGames()
         deals << captions;
     }
     QVERIFY(deals[0] != deals[1] || deals[1] != deals[2]);
+}
+
+// The generator is seeded from the clock when a window loads: two windows
+// made one after the other deal differently.
+void LifecycleTest::dealsDifferBetweenWindows()
+{
+    auto firstDeal = [](Form1& w) {
+        startPlay(w);
+        QStringList captions;
+        for (QPushButton* button : w.Command1)
+            captions << button->text();
+        return captions;
+    };
+    const QStringList first = firstDeal(*m_window);
+    Form1 second;
+    QVERIFY(firstDeal(second) != first);
 }
 
 void LifecycleTest::missDuringCountdownLeavesNothing()

@@ -1,12 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixture.h"
 #include "misssound.h"
+#include "shutdownsignals.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <sndfile.h>
+
+#include <csignal>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -34,6 +42,8 @@ class PressSoundTest : public QObject {
 private slots:
     void missWaitsForTheSound();
     void noSoundWithoutTheBox();
+    // Last: the signal ends every later sound too.
+    void shutdownDuringTheSoundSavesAtOnce();
 };
 
 void PressSoundTest::missWaitsForTheSound()
@@ -85,6 +95,53 @@ void PressSoundTest::noSoundWithoutTheBox()
         w.Command1_Click(buttonShowing(w, 30));
     QVERIFY(elapsed.elapsed() < 300); // five silent misses don't wait for any sound
     QCOMPARE(int(w.game.missCount), 5);
+}
+
+// A logout while a long miss sound plays: the sound stops, the press returns
+// and the window closes and saves, as at any other moment.
+void PressSoundTest::shutdownDuringTheSoundSavesAtOnce()
+{
+    WindowFolder folder;
+    // Bare LF line ends load; the save rewrites them as CR LF.
+    folder.write("\"2026/1/1\",\"1:00:00\",0,\"0:10:00\",\"0.21\x95\x62\",\"\",\"\"\n");
+    {
+        SF_INFO info{};
+        info.samplerate = 8000;
+        info.channels = 1;
+        info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+        SNDFILE* file = sf_open(folder.path(QStringLiteral("no.wav")).toLocal8Bit().constData(), SFM_WRITE, &info);
+        QVERIFY(file);
+        const std::vector<short> tenSeconds(80000, 300);
+        QCOMPARE(sf_writef_short(file, tenSeconds.data(), 80000), sf_count_t{80000});
+        QCOMPARE(sf_close(file), 0);
+    }
+
+    Form1 w;
+    ShutdownSignals shutdown;
+    connect(&shutdown, &ShutdownSignals::requested, &w, &QWidget::close);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    startPlay(w);
+    w.chk2_sound->setChecked(true);
+
+    QElapsedTimer sinceSignal;
+    std::thread logout([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sinceSignal.start();
+        ::kill(::getpid(), SIGHUP);
+    });
+    QElapsedTimer press;
+    press.start();
+    w.Command1_Click(buttonShowing(w, 30));
+    const qint64 pressMs = press.elapsed();
+    logout.join();
+    QCOMPARE(int(w.game.missCount), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 2000);
+    const qint64 closedMs = sinceSignal.elapsed();
+    QCOMPARE(folder.read(), QByteArray("\"2026/1/1\",\"1:00:00\",0,\"0:10:00\",\"0.21\x95\x62\",\"\",\"\"\r\n"));
+    qInfo("a 10 s miss sound, SIGHUP 300 ms in: the press returned after %lld ms, the window closed %lld ms after the signal",
+          pressMs, closedMs);
+    QVERIFY2(pressMs < 1000, qPrintable(QString::number(pressMs) + " ms"));
 }
 
 QTEST_MAIN(PressSoundTest)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixture.h"
 #include "flexgrid.h"
+#include "placement.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -13,6 +14,7 @@
 #include <QScreen>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -63,7 +65,11 @@ private slots:
     void tabMovesAlongTheBoard();
     void japaneseTextHasGlyphs_data();
     void japaneseTextHasGlyphs();
+    void centredFrameOrigin_data();
+    void centredFrameOrigin();
     void onARealServer();
+    void boxTitleShowsWhole_data();
+    void boxTitleShowsWhole();
 
 private:
     std::unique_ptr<WindowFolder> m_folder;
@@ -283,6 +289,65 @@ void WindowTest::japaneseTextHasGlyphs()
         QVERIFY2(raw.supportsCharacter(c), qPrintable(QStringLiteral("%1 lacks %2").arg(raw.familyName(), c)));
 }
 
+namespace {
+
+// What an X tool prints about a window.
+QString xOutput(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(5000))
+        return {};
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+// The client area in the server's pixels, as xwininfo gives it.
+QRect clientOnServer(WId id)
+{
+    const QString out = xOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(id)});
+    auto field = [&out](const char* name) {
+        const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
+        return re.match(out).captured(1).toInt();
+    };
+    return QRect(field("Absolute upper-left X"), field("Absolute upper-left Y"), field("Width"), field("Height"));
+}
+
+// The frame the window manager put round the window (left, right, top,
+// bottom), or nothing before it has framed it.
+std::optional<QMargins> frameExtents(WId id)
+{
+    const QString out =
+        xOutput(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(id), QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("=\\s*(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)")).match(out);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+}
+
+} // namespace
+
+void WindowTest::centredFrameOrigin_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<QPoint>("origin");
+    QTest::newRow("frame centred") << QRect(0, 0, 1280, 1024) << QSize(562, 566) << QPoint(359, 229);
+    QTest::newRow("beside a panel") << QRect(0, 30, 1280, 994) << QSize(562, 566) << QPoint(359, 244);
+    QTest::newRow("on a second screen") << QRect(1920, 0, 1280, 1024) << QSize(562, 566) << QPoint(2279, 229);
+    QTest::newRow("taller than the screen: title bar on it") << QRect(0, 0, 1920, 1080) << QSize(1122, 1111)
+                                                              << QPoint(399, 0);
+    QTest::newRow("larger both ways") << QRect(0, 24, 800, 600) << QSize(1122, 1111) << QPoint(0, 24);
+}
+
+void WindowTest::centredFrameOrigin()
+{
+    QFETCH(QRect, available);
+    QFETCH(QSize, frame);
+    QFETCH(QPoint, origin);
+    QCOMPARE(::centredFrameOrigin(available, frame), origin);
+}
+
 // The window as a window manager sees it: client area, place and size hints.
 void WindowTest::onARealServer()
 {
@@ -291,32 +356,103 @@ void WindowTest::onARealServer()
     Form1& w = *m_window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::qWait(300);
-    const QString id = QString::number(w.winId());
+    const WId id = w.winId();
+    const qreal scale = w.devicePixelRatioF();
+    const QSize client = QSize(560, 545) * scale;
+    const QString hintsText = QStringLiteral("%1 by %2").arg(client.width()).arg(client.height());
 
-    QProcess info;
-    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-    QVERIFY(info.waitForFinished(5000));
-    const QString out = QString::fromLocal8Bit(info.readAllStandardOutput());
-    auto field = [&out](const char* name) {
-        const QRegularExpression re(QStringLiteral("%1:\\s+(-?\\d+)").arg(QLatin1String(name)));
-        return re.match(out).captured(1).toInt();
+    std::optional<QMargins> extents;
+    QTRY_VERIFY_WITH_TIMEOUT((extents = frameExtents(id)).has_value(), 10000);
+
+    // The whole window, frame included, centred on the available area; a
+    // window taller than the area keeps its title bar on the screen.
+    const QRect screenRect = w.screen()->availableGeometry();
+    const QRect available(screenRect.topLeft() * scale, screenRect.size() * scale);
+    QRect frame;
+    auto placed = [&] {
+        const QRect c = clientOnServer(id);
+        if (c.size() != client)
+            return false;
+        frame = c.marginsAdded(*extents);
+        const int dx = frame.width() <= available.width() ? std::abs(frame.center().x() - available.center().x())
+                                                          : std::abs(frame.left() - available.left());
+        const int dy = frame.height() <= available.height() ? std::abs(frame.center().y() - available.center().y())
+                                                            : std::abs(frame.top() - available.top());
+        return dx <= 2 && dy <= 2;
     };
-    QCOMPARE(field("Width"), 560);
-    QCOMPARE(field("Height"), 545);
-    const QRect screen = w.screen()->geometry();
-    const int x = field("Absolute upper-left X");
-    const int y = field("Absolute upper-left Y");
-    // Centred, within the size of the frame the window manager adds.
-    QVERIFY2(std::abs(x + 280 - screen.center().x()) <= 10, qPrintable(out));
-    QVERIFY2(std::abs(y + 272 - screen.center().y()) <= 30, qPrintable(out));
+    QTRY_VERIFY2_WITH_TIMEOUT(placed(),
+                              qPrintable(QStringLiteral("frame %1,%2 %3x%4 on %5,%6 %7x%8")
+                                             .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                             .arg(available.x()).arg(available.y())
+                                             .arg(available.width()).arg(available.height())),
+                              10000);
+    qInfo("frame %d,%d %dx%d on the available area %d,%d %dx%d: centre off by %d, %d px", frame.x(), frame.y(),
+          frame.width(), frame.height(), available.x(), available.y(), available.width(), available.height(),
+          frame.center().x() - available.center().x(), frame.center().y() - available.center().y());
+    QVERIFY(frame.top() >= available.top());
+    QVERIFY(frame.left() >= available.left());
+    // What the window itself believes agrees with the server, to the
+    // rounding of a scaled frame.
+    const QRect believed(w.frameGeometry().topLeft() * scale, w.frameGeometry().size() * scale);
+    for (const auto& [mine, server] : {std::pair{believed.left(), frame.left()}, {believed.top(), frame.top()},
+                                       {believed.right(), frame.right()}, {believed.bottom(), frame.bottom()}})
+        QVERIFY2(std::abs(mine - server) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(mine).arg(server)));
 
-    QProcess prop;
-    prop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("WM_NORMAL_HINTS")});
-    QVERIFY(prop.waitForFinished(5000));
-    const QString hints = QString::fromLocal8Bit(prop.readAllStandardOutput());
-    QVERIFY2(hints.contains(QLatin1String("minimum size: 560 by 545")), qPrintable(hints));
-    QVERIFY2(hints.contains(QLatin1String("maximum size: 560 by 545")), qPrintable(hints));
+    const QString hints = xOutput(QStringLiteral("xprop"),
+                                  {QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_NORMAL_HINTS")});
+    QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + hintsText), qPrintable(hints));
+    QVERIFY2(hints.contains(QStringLiteral("maximum size: ") + hintsText), qPrintable(hints));
+}
+
+void WindowTest::boxTitleShowsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("yesNo");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::newRow("all clear") << "全てクリアしました｡" << false << "Quimbel" << QStringList{"OK"};
+    QTest::newRow("clearing the history") << "履歴を削除してもいいですか？" << true << "履歴削除"
+                                          << QStringList{"はい(&Y)", "いいえ(&N)"};
+}
+
+// openbox draws the icon, the title and three buttons however few the box
+// asks for, and cuts a title that does not fit between them.
+void WindowTest::boxTitleShowsWhole()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server and its window manager");
+    QFETCH(QString, text);
+    QFETCH(bool, yesNo);
+    QFETCH(QString, title);
+    QFETCH(QStringList, buttons);
+    Form1& w = *m_window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    SeenBox seen;
+    bool modal = false;
+    QRect frame;
+    std::optional<QMargins> extents;
+    answerNextBox(&seen, {}, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        modal = box->isModal();
+        const WId id = box->winId();
+        QTRY_VERIFY_WITH_TIMEOUT((extents = frameExtents(id)).has_value(), 10000);
+        frame = clientOnServer(id).marginsAdded(*extents);
+    });
+    w.messageBox(text, yesNo ? Form1::YesNo : Form1::OkOnly, yesNo ? title : QString());
+    QVERIFY(extents.has_value());
+    QCOMPARE(seen.title, title);
+    QCOMPARE(seen.buttons, buttons);
+    QVERIFY(!seen.hasIcon);
+    QVERIFY(modal);
+    // openbox's title font, and for each of the icon and the three buttons
+    // about the bar's height, with the spacing about and between them.
+    QFont font(QStringLiteral("Sans"));
+    font.setPointSize(8);
+    font.setBold(true);
+    const int needed = QFontMetrics(font).horizontalAdvance(title) + 6 * extents->top();
+    qInfo("box frame %d px wide; the title needs %d", frame.width(), needed);
+    QVERIFY2(frame.width() >= needed, qPrintable(QStringLiteral("%1 < %2").arg(frame.width()).arg(needed)));
 }
 
 QTEST_MAIN(WindowTest)
