@@ -55,10 +55,6 @@ install(FILES ${_out}/${QUIMBEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATA
 install(FILES ${_out}/${QUIMBEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${_out}/quimbel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${_data}/copyright ${_out}/changelog.gz DESTINATION ${_docdir})
-if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
-    install(FILES ${_data}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
-        RENAME ${PROJECT_NAME})
-endif()
 
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     message(STATUS "Install prefix ${CMAKE_INSTALL_PREFIX}: a Debian package wants -DCMAKE_INSTALL_PREFIX=/usr")
