@@ -9,9 +9,9 @@
 // The sound of a wrong press, played synchronously: play() returns only when
 // the sound has ended, and the caller's event loop does not run meanwhile, so
 // timer ticks that fall due are lost rather than made up. Nothing is reported:
-// a missing server or an unreadable file only makes the call return at once,
-// and a server that stalls or never answers holds it for no more than the
-// sound's length and a second.
+// a missing server only makes the call return at once, and a server that
+// stalls or never answers holds it for no more than the sound's length and a
+// second.
 class MissSound {
 public:
     // Plays the sound with the bare file name `name` ("no.wav") and returns
@@ -39,7 +39,7 @@ public:
 
     // The desktop's sounds for an alert, best first: the "bell" and then the
     // "dialog-warning" event of the freedesktop sound theme (.oga, .ogg or
-    // .wav), in the first of dataDirs() that has them.
+    // .wav), each from every one of dataDirs() that has it, in their order.
     static QStringList desktopSounds();
 
     // desktopSounds() below the given data directories, in their order.

@@ -543,7 +543,7 @@ void MissSoundTest::defaultSoundIsTheDesktopSound()
 
 void MissSoundTest::defaultSoundIsTheSystemBell()
 {
-    // The system's own data directories, as a desktop session has them.
+    // The system's own data directories, as a desktop has them.
     const ScopedEnv dirs("XDG_DATA_DIRS", QByteArray());
     const QString bell = QStringLiteral("/usr/share/sounds/freedesktop/stereo/bell.oga");
     QVERIFY2(QFileInfo(bell).isFile(), "sound-theme-freedesktop is not installed");

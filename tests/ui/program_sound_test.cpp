@@ -21,7 +21,7 @@
 
 namespace {
 
-// Output of a helper program, or empty when it fails.
+// What a program prints, or nothing when it fails.
 QByteArray run(const QString& program, const QStringList& arguments)
 {
     QProcess p;
