@@ -2,7 +2,8 @@
 # What `cmake --install` puts beside the program, and the Debian package
 # `cpack -G DEB` makes of it. Build the package from a tree configured with
 # -DCMAKE_INSTALL_PREFIX=/usr: the program keeps the data folder it was
-# configured with (QUIMBEL_DATADIR) to find no.wav.
+# configured with (QUIMBEL_DATADIR) to find no.wav. tools/build-package does
+# that, with Debian's compiler flags and the commit's time stamps.
 
 # The date of this version's release, once as ISO date for the metainfo and
 # the man page, once in the form a Debian changelog wants.
@@ -44,7 +45,8 @@ foreach(_file quimbel.6 changelog)
 endforeach()
 
 install(FILES ${PROJECT_SOURCE_DIR}/resources/no.wav DESTINATION ${CMAKE_INSTALL_DATADIR}/quimbel)
-foreach(_size 16 32 48)
+# Software centres list only programs with an icon of 64 px or more.
+foreach(_size 16 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icon-${_size}.png
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${_size}x${_size}/apps
         RENAME ${QUIMBEL_APP_ID}.png)
@@ -80,8 +82,12 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Added to what dpkg-shlibdeps finds: the window's texts want a Japanese face.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
+# Added to what dpkg-shlibdeps finds: the window's texts want a Japanese face,
+# and GNOME and KDE run Wayland sessions, where Qt without its Wayland plugin
+# falls back to XWayland, or fails to start where there is none.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-wayland")
+# The desktop's bell stands in for a missing or broken no.wav.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -304,6 +304,7 @@ FileFailure saveBeside(const QString& path, const QByteArray& bytes, bool* noTem
     RegularFile::clearLastFailure();
     if (!file.commit())
         return RegularFile::lastFailure();
+    RegularFile::syncFolderOf(path);
     return {};
 }
 

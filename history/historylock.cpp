@@ -10,7 +10,11 @@
 
 QString HistoryLock::lockFileFor(const QString& historyPath)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Where the system has no runtime folder of its own (Windows), Qt gives
+    // the home folder: keep the lock out of sight there.
+    if (folder == QStandardPaths::writableLocation(QStandardPaths::HomeLocation))
+        folder = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     if (folder.isEmpty())
         return {};
     const QByteArray where = HistoryFile::realPath(historyPath).toUtf8();

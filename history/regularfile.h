@@ -39,6 +39,10 @@ FileFailure overwrite(const QString& path, QByteArrayView bytes, QByteArrayView 
 // Flushes an open file to the disk.
 FileFailure sync(int handle);
 
+// Flushes the folder that holds path (where the file really is, links
+// followed), so that a rename in it survives a power cut. Best effort.
+void syncFolderOf(const QString& path);
+
 // The failure of the last system call that failed on this thread; call it at
 // once, before anything else may fail. clearLastFailure() before the call.
 FileFailure lastFailure();

@@ -2,6 +2,7 @@
 #include "regularfile.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -190,6 +191,16 @@ FileFailure sync(int handle)
     if (::fsync(handle) == 0)
         return {};
     return fromErrno(errno);
+}
+
+void syncFolderOf(const QString& path)
+{
+    const QFileInfo file(QFileInfo(path).canonicalFilePath());
+    if (file.filePath().isEmpty())
+        return;
+    const Descriptor fd(::open(native(file.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() >= 0)
+        ::fsync(fd.get());
 }
 
 FileFailure lastFailure()

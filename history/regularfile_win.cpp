@@ -201,6 +201,11 @@ FileFailure sync(int handle)
     return fromWin32(GetLastError());
 }
 
+void syncFolderOf(const QString&)
+{
+    // NTFS makes a rename durable with its journal: nothing to do.
+}
+
 FileFailure lastFailure()
 {
     const DWORD code = GetLastError();

@@ -124,8 +124,9 @@ def make_title():
 
 # --------------------------------------------------------------------------
 # Icon: a board of six light grey raised cells, three across and two down,
-# holding the red digits 1 to 6. 16 and 32 are drawn pixel by pixel; 48 uses
-# the outline font, drawn at that size.
+# holding the red digits 1 to 6. 16 and 32 are drawn pixel by pixel; 48 and
+# the larger sizes that software centres and high-resolution screens ask for
+# use the outline font, drawn at each size.
 
 RED = (208, 0, 0)
 FACE = (200, 200, 200)
@@ -234,6 +235,9 @@ ICON_LAYOUTS = {
     16: (1, 1, 5, 7, 1, 1, DIGITS_3X5),
     32: (1, 1, 10, 15, 1, 1, DIGITS_6X10),
     48: (2, 2, 15, 22, 2, 2, (9, 15)),
+    64: (2, 2, 20, 30, 2, 2, (12, 20)),
+    128: (4, 4, 40, 60, 3, 3, (24, 40)),
+    256: (8, 8, 80, 120, 5, 5, (48, 80)),
 }
 
 

@@ -32,8 +32,16 @@ DefaultSound& defaultSound()
     return d;
 }
 
+// The desktop's sound for a missing file where it has one, else the hook,
+// else our own beep: each as synchronous as a found file.
 void playDefaultSound()
 {
+    for (const QString& path : MissSound::desktopSounds()) {
+        if (SoundBackend::interrupted())
+            return;
+        if (SoundBackend::playFile(path))
+            return;
+    }
     std::function<void()> hook;
     {
         DefaultSound& d = defaultSound();
@@ -44,6 +52,17 @@ void playDefaultSound()
         hook();
     else
         SoundBackend::playBeep();
+}
+
+// The absolute directories of a colon-separated list; relative ones are ignored.
+QStringList absoluteDirs(const QString& list)
+{
+    QStringList dirs;
+    for (const QString& dir : list.split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(dir))
+            dirs << QDir::cleanPath(dir);
+    }
+    return dirs;
 }
 
 bool isBareName(const QString& name)
@@ -64,11 +83,9 @@ void MissSound::play(const QString& name)
     if (SoundBackend::interrupted())
         return;
     const QString path = locate(name);
-    if (path.isEmpty()) {
-        playDefaultSound();
+    if (!path.isEmpty() && SoundBackend::playFile(path))
         return;
-    }
-    SoundBackend::playFile(path);
+    playDefaultSound();
 }
 
 void MissSound::interrupt() noexcept
@@ -103,6 +120,40 @@ QStringList MissSound::searchDirs()
         dirs << QCoreApplication::applicationDirPath();
     dirs << QStringLiteral(QUIMBEL_DATADIR);
     return dirs;
+}
+
+QStringList MissSound::dataDirs()
+{
+    const QString home = qEnvironmentVariable("XDG_DATA_HOME");
+    QStringList dirs{QDir::isAbsolutePath(home) ? QDir::cleanPath(home)
+                                                : QDir::homePath() + QStringLiteral("/.local/share")};
+    const QStringList system = absoluteDirs(qEnvironmentVariable("XDG_DATA_DIRS"));
+    if (system.isEmpty())
+        dirs << QStringLiteral("/usr/local/share") << QStringLiteral("/usr/share");
+    return dirs + system;
+}
+
+QStringList MissSound::desktopSounds()
+{
+    return desktopSoundsIn(dataDirs());
+}
+
+QStringList MissSound::desktopSoundsIn(const QStringList& dirs)
+{
+    static const char* const events[] = {"bell", "dialog-warning"};
+    static const char* const suffixes[] = {".oga", ".ogg", ".wav"};
+    QStringList found;
+    for (const char* event : events) {
+        for (const QString& dir : dirs) {
+            for (const char* suffix : suffixes) {
+                const QFileInfo file(dir + QStringLiteral("/sounds/freedesktop/stereo/") + QLatin1String(event)
+                                     + QLatin1String(suffix));
+                if (file.isFile())
+                    found << file.absoluteFilePath();
+            }
+        }
+    }
+    return found;
 }
 
 void MissSound::setDefaultSound(std::function<void()> hook)

@@ -9,14 +9,15 @@
 // The sound of a wrong press, played synchronously: play() returns only when
 // the sound has ended, and the caller's event loop does not run meanwhile, so
 // timer ticks that fall due are lost rather than made up. Nothing is reported:
-// a missing server or an unreadable file only makes the call return at once,
-// and a server that stalls or never answers holds it for no more than the
-// sound's length and a second.
+// a missing server only makes the call return at once, and a server that
+// stalls or never answers holds it for no more than the sound's length and a
+// second.
 class MissSound {
 public:
     // Plays the sound with the bare file name `name` ("no.wav") and returns
     // when it has finished. A name that is found nowhere (or is not a bare
-    // name) plays the default sound instead.
+    // name), or a file that is no sound, plays the default sound instead: the
+    // first of desktopSounds() that plays, else the hook of setDefaultSound().
     static void play(const QString& name);
 
     // Makes a play() under way return soon and every later play() return at
@@ -36,7 +37,20 @@ public:
     // directory: the places a name is looked for, first to last.
     static QStringList searchDirs();
 
-    // What plays when a name is not found. Without a hook (or with an empty
-    // one) a short synthesized beep plays, synchronously like a found sound.
+    // The desktop's sounds for an alert, best first: the "bell" and then the
+    // "dialog-warning" event of the freedesktop sound theme (.oga, .ogg or
+    // .wav), each from every one of dataDirs() that has it, in their order.
+    static QStringList desktopSounds();
+
+    // desktopSounds() below the given data directories, in their order.
+    static QStringList desktopSoundsIn(const QStringList& dirs);
+
+    // $XDG_DATA_HOME (else ~/.local/share), then $XDG_DATA_DIRS (else
+    // /usr/local/share and /usr/share); relative entries do not count.
+    static QStringList dataDirs();
+
+    // What plays when neither the file nor a desktop sound can be played.
+    // Without a hook (or with an empty one) a short synthesized beep plays,
+    // synchronously like a found sound.
     static void setDefaultSound(std::function<void()> hook);
 };

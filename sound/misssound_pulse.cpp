@@ -92,8 +92,8 @@ public:
 
     ~Playback()
     {
-        // Disconnecting only queues words to the server: it never waits, and a
-        // stream cut short stops sounding.
+        // Nothing here waits for the server: the connection just closes, and
+        // the server drops a stream that was cut short.
         if (m_stream) {
             pa_stream_set_state_callback(m_stream, nullptr, nullptr);
             pa_stream_set_write_callback(m_stream, nullptr, nullptr);

@@ -341,18 +341,21 @@ void Form1::Form_Unload()
 void Form1::shutdownRequested()
 {
     m_shutdownRequested = true;
+    // Also the box of a close under way, which a second close never reaches.
+    if (m_openBox)
+        m_openBox->done(QDialog::Rejected);
     close();
 }
 
 void Form1::closeEvent(QCloseEvent* event)
 {
-    // A handler waits in a box: end the box, let the handler finish (the all
-    // clear's record is added and saved), then close.
+    // A box is open: it goes first. A handler that waited in it finishes (the
+    // all clear's record is added and saved), then the window closes.
+    if (m_openBox)
+        m_openBox->done(QDialog::Rejected);
     if (m_busy > 0) {
         event->ignore();
         m_closeWhenDone = true;
-        if (m_openBox)
-            m_openBox->done(QDialog::Rejected);
         return;
     }
     Form_Unload();

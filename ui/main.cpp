@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "commandline.h"
 #include "fonts.h"
 #include "form1.h"
 #include "misssound.h"
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
 {
     // First of all: a logout while Qt is still starting must not kill us.
     ShutdownSignals::install();
+    if (const auto status = CommandLine::answer(argc, argv))
+        return *status;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quimbel"));

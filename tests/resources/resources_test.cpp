@@ -398,22 +398,41 @@ void ResourcesTest::iconLoadsInBothSizes()
     QVERIFY(available.contains(QSize(32, 32)));
 }
 
+// 16 to 48 are compiled in for the window; the larger ones are only
+// installed, for software centres and high-resolution screens.
 void ResourcesTest::pngIconsMatchTheIco_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("inIco");
-    QTest::newRow("16") << 16 << true;
-    QTest::newRow("32") << 32 << true;
-    QTest::newRow("48") << 48 << false;
+    QTest::addColumn<QString>("path");
+    QTest::newRow("16") << 16 << true << QStringLiteral(":/icon-16.png");
+    QTest::newRow("32") << 32 << true << QStringLiteral(":/icon-32.png");
+    QTest::newRow("48") << 48 << false << QStringLiteral(":/icon-48.png");
+    for (int size : {64, 128, 256})
+        QTest::addRow("%d", size) << size << false << sourceFile(QStringLiteral("icon-%1.png").arg(size));
 }
 
 void ResourcesTest::pngIconsMatchTheIco()
 {
     QFETCH(int, size);
     QFETCH(bool, inIco);
-    const QImage png(QStringLiteral(":/icon-%1.png").arg(size));
+    QFETCH(QString, path);
+    const QImage png(path);
     QCOMPARE(png.size(), QSize(size, size));
     QVERIFY(png.colorCount() <= 256);
+    QVERIFY(png.colorCount() > 0);
+    // The design at every size: a dark frame round light grey cells with
+    // red digits.
+    const QRgb frame = png.pixel(0, 0);
+    QVERIFY2(qGray(frame) < 100, qPrintable(QString::number(frame, 16)));
+    int red = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const QRgb p = png.pixel(x, y);
+            if (qRed(p) > 150 && qGreen(p) < 60 && qBlue(p) < 60)
+                ++red;
+        }
+    QVERIFY2(red > size * size / 20, qPrintable(QString::number(red)));
     if (!inIco)
         return;
 
@@ -475,7 +494,8 @@ void ResourcesTest::filesAreWhatTheScriptMakes_data()
 {
     QTest::addColumn<QString>("name");
     for (const char *name : {"title.gif", "quimbel.ico", "icon-16.png", "icon-32.png",
-                             "icon-48.png", "no.wav"})
+                             "icon-48.png", "icon-64.png", "icon-128.png", "icon-256.png",
+                             "no.wav"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -69,6 +70,38 @@ qint64 msToPlay(const QString& name)
 }
 
 constexpr int wav16 = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int vorbis = SF_FORMAT_OGG | SF_FORMAT_VORBIS;
+
+// A WAV file whose header is sound but which holds no samples.
+const QByteArray emptyWav("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xac\0\0\x88\x58\x01\0\x02\0\x10\0"
+                          "data\0\0\0\0",
+                          44);
+
+// Sets an environment variable (or unsets it, for a null value) until the
+// end of the scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        set(value.isNull(), value);
+    }
+    ~ScopedEnv() { set(!m_had, m_old); }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    void set(bool unset, const QByteArray& value) const
+    {
+        if (unset)
+            qunsetenv(m_name);
+        else
+            qputenv(m_name, value);
+    }
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
 
 } // namespace
 
@@ -91,12 +124,20 @@ private slots:
     void playBlocksForTheLengthOfTheSound();
     void playNoticesAChangedFile();
     void playHandlesNoEventsMeanwhile();
-    void unplayableFileReturnsWithoutDefaultSound_data();
-    void unplayableFileReturnsWithoutDefaultSound();
+    void unplayableFilePlaysDefaultSound_data();
+    void unplayableFilePlaysDefaultSound();
     void nameNotFoundPlaysDefaultSound_data();
     void nameNotFoundPlaysDefaultSound();
     void builtInDefaultSoundBlocks();
     void withoutServerPlayReturnsAtOnce();
+
+    void dataDirsFollowXdg_data();
+    void dataDirsFollowXdg();
+    void desktopSoundsInOrder_data();
+    void desktopSoundsInOrder();
+    void defaultSoundIsTheDesktopSound_data();
+    void defaultSoundIsTheDesktopSound();
+    void defaultSoundIsTheSystemBell();
 
 private:
     // Rows name files in the per-test directory as "@name", since it does
@@ -110,6 +151,10 @@ private:
     bool withServer = qEnvironmentVariableIsEmpty("QUIMBEL_TEST_NO_SERVER");
     QString startDir = QDir::currentPath();
     std::unique_ptr<QTemporaryDir> work;
+    // The desktop's sounds come from the per-test directory only: its
+    // "home" and "share" folders, empty unless a test fills them.
+    std::unique_ptr<ScopedEnv> dataHome;
+    std::unique_ptr<ScopedEnv> dataDirs;
     int defaultSounds = 0;
 };
 
@@ -131,6 +176,8 @@ void MissSoundTest::init()
     work = std::make_unique<QTemporaryDir>();
     QVERIFY(work->isValid());
     QVERIFY(QDir::setCurrent(work->path()));
+    dataHome = std::make_unique<ScopedEnv>("XDG_DATA_HOME", QFile::encodeName(work->filePath("home")));
+    dataDirs = std::make_unique<ScopedEnv>("XDG_DATA_DIRS", QFile::encodeName(work->filePath("share")));
     defaultSounds = 0;
     MissSound::setDefaultSound([this] { ++defaultSounds; });
 }
@@ -138,6 +185,8 @@ void MissSoundTest::init()
 void MissSoundTest::cleanup()
 {
     MissSound::setDefaultSound({});
+    dataDirs.reset();
+    dataHome.reset();
     QDir::setCurrent(startDir);
     work.reset();
 }
@@ -290,7 +339,7 @@ void MissSoundTest::playHandlesNoEventsMeanwhile()
     QTRY_VERIFY(ticks > 0);
 }
 
-void MissSoundTest::unplayableFileReturnsWithoutDefaultSound_data()
+void MissSoundTest::unplayableFilePlaysDefaultSound_data()
 {
     QTest::addColumn<QByteArray>("bytes");
 
@@ -298,16 +347,18 @@ void MissSoundTest::unplayableFileReturnsWithoutDefaultSound_data()
     QTest::newRow("text") << QByteArray("this is not a sound\n");
     QTest::newRow("truncated header") << QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16);
     QTest::newRow("noise") << QByteArray(4096, '\xa5');
+    QTest::newRow("no samples") << emptyWav;
 }
 
-void MissSoundTest::unplayableFileReturnsWithoutDefaultSound()
+void MissSoundTest::unplayableFilePlaysDefaultSound()
 {
     QFETCH(QByteArray, bytes);
 
     QVERIFY(writeBytes("no.wav", bytes));
     const qint64 ms = msToPlay("no.wav");
     QVERIFY2(ms < 1000, qPrintable(QString::number(ms) + " ms"));
-    QCOMPARE(defaultSounds, 0);
+    // As if there were no file: what a player hears is never nothing at all.
+    QCOMPARE(defaultSounds, 1);
 }
 
 void MissSoundTest::nameNotFoundPlaysDefaultSound_data()
@@ -367,6 +418,148 @@ void MissSoundTest::withoutServerPlayReturnsAtOnce()
     MissSound::setDefaultSound({});
     const qint64 beepMs = msToPlay("absent.wav");
     QVERIFY2(beepMs < 200, qPrintable(QString::number(beepMs) + " ms"));
+}
+
+void MissSoundTest::dataDirsFollowXdg_data()
+{
+    // "~" stands for the home directory; a null value leaves the variable unset.
+    QTest::addColumn<QByteArray>("dataHome");
+    QTest::addColumn<QByteArray>("dataDirs");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList defaults{"~/.local/share", "/usr/local/share", "/usr/share"};
+    QTest::newRow("unset") << QByteArray() << QByteArray() << defaults;
+    QTest::newRow("empty") << QByteArray("") << QByteArray("") << defaults;
+    QTest::newRow("set") << QByteArray("/h") << QByteArray("/a:/b/") << QStringList{"/h", "/a", "/b"};
+    QTest::newRow("only home set") << QByteArray("/h") << QByteArray() << QStringList{"/h", "/usr/local/share", "/usr/share"};
+    QTest::newRow("relative entries do not count")
+        << QByteArray("h") << QByteArray("a::/b:c/d") << QStringList{"~/.local/share", "/b"};
+    QTest::newRow("only relative entries") << QByteArray() << QByteArray("a:b") << defaults;
+}
+
+void MissSoundTest::dataDirsFollowXdg()
+{
+    QFETCH(QByteArray, dataHome);
+    QFETCH(QByteArray, dataDirs);
+    QFETCH(QStringList, expected);
+
+    const ScopedEnv home("XDG_DATA_HOME", dataHome);
+    const ScopedEnv dirs("XDG_DATA_DIRS", dataDirs);
+    expected.replaceInStrings(QStringLiteral("~"), QDir::homePath());
+    QCOMPARE(MissSound::dataDirs(), expected);
+}
+
+void MissSoundTest::desktopSoundsInOrder_data()
+{
+    // Files as "dir:name" below sounds/freedesktop/stereo of data directory
+    // 0, 1 or 2; a name ending in '/' is a directory.
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("none") << QStringList{} << QStringList{};
+    QTest::newRow("bell") << QStringList{"2:bell.oga"} << QStringList{"2:bell.oga"};
+    QTest::newRow("bell before dialog-warning")
+        << QStringList{"0:dialog-warning.oga", "1:bell.oga"} << QStringList{"1:bell.oga", "0:dialog-warning.oga"};
+    QTest::newRow("earlier directory first")
+        << QStringList{"2:bell.oga", "0:bell.wav", "1:bell.ogg"} << QStringList{"0:bell.wav", "1:bell.ogg", "2:bell.oga"};
+    QTest::newRow("oga, ogg, wav") << QStringList{"0:bell.wav", "0:bell.ogg", "0:bell.oga"}
+                                   << QStringList{"0:bell.oga", "0:bell.ogg", "0:bell.wav"};
+    QTest::newRow("other events and kinds are not ours")
+        << QStringList{"0:message.oga", "0:bell.mp3", "0:bell", "1:dialog-error.oga"} << QStringList{};
+    QTest::newRow("directory is skipped") << QStringList{"0:bell.oga/", "1:bell.oga"} << QStringList{"1:bell.oga"};
+}
+
+void MissSoundTest::desktopSoundsInOrder()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, expected);
+
+    const QStringList dirs{work->filePath("0"), work->filePath("1"), work->filePath("2")};
+    const auto inTheme = [&](const QString& file) {
+        return dirs[file.section(u':', 0, 0).toInt()] + "/sounds/freedesktop/stereo/" + file.section(u':', 1);
+    };
+    for (const QString& file : files) {
+        const QString path = inTheme(file);
+        if (path.endsWith(u'/')) {
+            QVERIFY(QDir().mkpath(path));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(makeFile(path));
+        }
+    }
+    QStringList want;
+    for (const QString& file : expected)
+        want << inTheme(file);
+    QCOMPARE(MissSound::desktopSoundsIn(dirs), want);
+}
+
+void MissSoundTest::defaultSoundIsTheDesktopSound_data()
+{
+    // Files of the desktop's theme as "name=seconds", or "name=junk" for a
+    // file that is no sound. Row names say what the player hears.
+    QTest::addColumn<QStringList>("theme");
+    QTest::addColumn<QByteArray>("noWav"); // null: there is none
+    QTest::addColumn<double>("seconds");    // of the sound heard, 0 for the hook's
+    QTest::addColumn<int>("hooks");
+
+    QTest::newRow("bell") << QStringList{"bell.oga=0.4"} << QByteArray() << 0.4 << 0;
+    QTest::newRow("bell, not dialog-warning") << QStringList{"dialog-warning.oga=0.9", "bell.oga=0.4"} << QByteArray()
+                                              << 0.4 << 0;
+    QTest::newRow("dialog-warning, as the bell is no sound")
+        << QStringList{"bell.oga=junk", "dialog-warning.oga=0.5"} << QByteArray() << 0.5 << 0;
+    QTest::newRow("bell for a no.wav that is no sound") << QStringList{"bell.oga=0.4"} << QByteArray("junk") << 0.4 << 0;
+    QTest::newRow("hook, as nothing is a sound") << QStringList{"bell.oga=junk"} << QByteArray("junk") << 0.0 << 1;
+}
+
+void MissSoundTest::defaultSoundIsTheDesktopSound()
+{
+    QFETCH(QStringList, theme);
+    QFETCH(QByteArray, noWav);
+    QFETCH(double, seconds);
+    QFETCH(int, hooks);
+
+    // The theme sits in the second of the system data directories.
+    const QString themeDir = work->filePath("share2/sounds/freedesktop/stereo");
+    QVERIFY(QDir().mkpath(themeDir));
+    const ScopedEnv dirs("XDG_DATA_DIRS", QFile::encodeName(work->filePath("share") + ':' + work->filePath("share2")));
+    for (const QString& file : theme) {
+        const QString path = themeDir + '/' + file.section(u'=', 0, 0);
+        const QString value = file.section(u'=', 1);
+        if (value == u"junk")
+            QVERIFY(writeBytes(path, "not a sound"));
+        else
+            QVERIFY(writeSound(path, 44100, 2, vorbis, value.toDouble()));
+    }
+    if (!noWav.isNull())
+        QVERIFY(writeBytes("no.wav", noWav));
+
+    const qint64 ms = msToPlay("no.wav");
+    QCOMPARE(defaultSounds, hooks);
+    if (!withServer)
+        return;
+    const auto length = static_cast<qint64>(seconds * 1000);
+    QVERIFY2(ms >= length * 9 / 10 && ms < length + 1500, qPrintable(QString::number(ms) + " ms"));
+}
+
+void MissSoundTest::defaultSoundIsTheSystemBell()
+{
+    // The system's own data directories, as a desktop has them.
+    const ScopedEnv dirs("XDG_DATA_DIRS", QByteArray());
+    const QString bell = QStringLiteral("/usr/share/sounds/freedesktop/stereo/bell.oga");
+    QVERIFY2(QFileInfo(bell).isFile(), "sound-theme-freedesktop is not installed");
+    QCOMPARE(MissSound::desktopSounds().value(0), bell);
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(QFile::encodeName(bell).constData(), SFM_READ, &info);
+    QVERIFY(file);
+    sf_close(file);
+    const auto length = static_cast<qint64>(1000 * info.frames / info.samplerate);
+
+    const qint64 ms = msToPlay("absent.wav");
+    QCOMPARE(defaultSounds, 0);
+    qInfo("the desktop's bell (%lld ms) held the play %lld ms", length, ms);
+    if (withServer)
+        QVERIFY2(ms >= length * 9 / 10 && ms < length + 1500, qPrintable(QString::number(ms) + " ms"));
 }
 
 QTEST_GUILESS_MAIN(MissSoundTest)

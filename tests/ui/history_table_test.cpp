@@ -81,6 +81,31 @@ private:
     void (*m_handler)(int);
 };
 
+// When the next box opens, a shutdown comes: the box must be gone at once.
+// Notes its text, and whether it went (else it is answered, not to hang).
+struct ShutdownDuringBox {
+    QString text;
+    bool boxWent = false;
+};
+void shutdownDuringNextBox(Form1& w, ShutdownDuringBox* seen)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [&w, seen, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen->text = box->text();
+        w.shutdownRequested();
+        seen->boxWent = !box->isVisible();
+        if (!seen->boxWent)
+            box->defaultButton()->click();
+    });
+    poll->start();
+}
+
 // Plays a whole game through the board's handlers, up to the all clear.
 void playToTheEnd(Form1& w)
 {
@@ -117,6 +142,7 @@ private slots:
     void everyAllClearIsSavedAtOnce_data();
     void everyAllClearIsSavedAtOnce();
     void shutdownDuringTheAllClearBox();
+    void shutdownDuringTheCloseBox();
     void shutdownNeverOpensABox();
     void damagedFileThatCannotBeKeptIsNeverReplaced();
 };
@@ -533,14 +559,37 @@ void HistoryTableTest::shutdownDuringTheAllClearBox()
     startPlay(w);
     for (int n = 1; n < kBoardSize; ++n)
         w.Command1_Click(buttonShowing(w, n));
-    SeenBox seen;
-    answerNextBox(&seen, {}, [&w] { w.shutdownRequested(); });
+    ShutdownDuringBox seen;
+    shutdownDuringNextBox(w, &seen);
     w.Command1_Click(buttonShowing(w, kBoardSize));
     QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
+    QVERIFY(seen.boxWent);
     QCOMPARE(folder.read().count("\r\n"), 3);
     QVERIFY(w.isVisible()); // the close waits for the handler's end...
     QTRY_VERIFY(!w.isVisible()); // ...and comes right after it
     QCOMPARE(folder.read().count("\r\n"), 3);
+}
+
+// The player closed the window, the save failed and its box is open when a
+// shutdown comes: the box goes and the window closes.
+void HistoryTableTest::shutdownDuringTheCloseBox()
+{
+    WindowFolder folder;
+    folder.write(kTwoRecords);
+    Form1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.Grid_Add_Item();
+    ShutdownDuringBox seen;
+    shutdownDuringNextBox(w, &seen);
+    {
+        const FileSizeLimit full(100);
+        w.close();
+    }
+    QVERIFY2(seen.text.contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(seen.text));
+    QVERIFY(seen.boxWent);
+    QVERIFY(!w.isVisible());
+    QCOMPARE(folder.read(), kTwoRecords);
 }
 
 // Once a shutdown has begun nobody may be left to answer: a save that fails

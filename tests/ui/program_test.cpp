@@ -142,6 +142,7 @@ private slots:
     void staleLockIsTakenOver();
     void asAnotherUser_data();
     void asAnotherUser();
+    void damagedFileOnAFullDisk();
 };
 
 void ProgramTest::signalSavesTheHistory_data()
@@ -341,6 +342,51 @@ void ProgramTest::asAnotherUser()
     // Nothing left beside it: no temporary file, no copy.
     const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     QCOMPARE(entries, fileMode >= 0 || records >= 0 ? QStringList{QStringLiteral("date.txt")} : QStringList());
+}
+
+// A damaged history on a disk too full for the copy of its bytes: never
+// replaced, and the player is told why. The disk is a small tmpfs mounted in
+// a mount namespace of the player's own.
+void ProgramTest::damagedFileOnAFullDisk()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to mount a small disk");
+    QTemporaryDir dir;
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(disk));
+    QByteArray damaged;
+    for (int i = 0; i < 300; ++i)
+        damaged += kRecord;
+    damaged += QByteArray(30000, 'x') + "\r\n"; // a line the reader can't take
+    const QString original = dir.filePath(QStringLiteral("original.txt"));
+    put(original, damaged);
+
+    // Mounts the disk, puts the file on it, plays a game, closes, then copies
+    // out what is left, all inside the namespace.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=48k tmpfs \"$1\" || exit 77; cp \"$2\" \"$1/date.txt\" || exit 78; cd \"$1\"; "
+        "\"$3\" 1 close; rc=$?; cp \"$1/date.txt\" \"$2.after\"; ls -A \"$1\" > \"$2.entries\"; exit $rc");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    Run player(dir.path(), QStringLiteral("unshare"),
+               {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), disk, original, kPlayer},
+               env);
+    QVERIFY(player.started());
+    const bool closed = player.waitForLine(QStringLiteral("closed"));
+    const int rc = player.finish();
+    if (rc == 77 || rc == 78)
+        QSKIP("no tmpfs can be mounted here");
+    QVERIFY(closed);
+    QCOMPARE(rc, 0);
+    QCOMPARE(bytesOf(original + QStringLiteral(".after")), damaged);
+    QCOMPARE(bytesOf(original + QStringLiteral(".entries")), QByteArray("date.txt\n"));
+    const QStringList boxes = player.problemBoxes();
+    QVERIFY(boxes.size() >= 2); // at the start, and at the all clear
+    for (const QString& box : boxes) {
+        QVERIFY2(box.contains(QStringLiteral("ディスクの空き容量が足りません")), qPrintable(box));
+        QVERIFY2(box.contains(disk + QStringLiteral("/date.txt")), qPrintable(box));
+    }
 }
 
 QTEST_GUILESS_MAIN(ProgramTest)

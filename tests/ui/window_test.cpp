@@ -398,6 +398,15 @@ void WindowTest::onARealServer()
                                        {believed.right(), frame.right()}, {believed.bottom(), frame.bottom()}})
         QVERIFY2(std::abs(mine - server) <= 2, qPrintable(QStringLiteral("%1 against %2").arg(mine).arg(server)));
 
+    // Centred once: moved away, as the player drags it, it stays put.
+    const QPoint dragged = available.topLeft() + QPoint(40, 30);
+    QProcess::execute(QStringLiteral("wmctrl"), {QStringLiteral("-i"), QStringLiteral("-r"), QString::number(id),
+                                                 QStringLiteral("-e"),
+                                                 QStringLiteral("0,%1,%2,-1,-1").arg(dragged.x()).arg(dragged.y())});
+    QTRY_VERIFY_WITH_TIMEOUT((clientOnServer(id).topLeft() - dragged).manhattanLength() <= 50, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((w.frameGeometry().topLeft() * scale - dragged).manhattanLength() <= 50, 10000);
+    QVERIFY((clientOnServer(id).topLeft() - dragged).manhattanLength() <= 50);
+
     const QString hints = xOutput(QStringLiteral("xprop"),
                                   {QStringLiteral("-id"), QString::number(id), QStringLiteral("WM_NORMAL_HINTS")});
     QVERIFY2(hints.contains(QStringLiteral("minimum size: ") + hintsText), qPrintable(hints));

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The table's columns: a record made into a row (as the load and the append
+// make it) reads back as the same record (as the save reads it).
+#include "historycolumns.h"
+
+#include <QTest>
+
+class HistoryColumnsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rowReadsBackAsTheRecord_data()
+    {
+        QTest::addColumn<HistoryRecord>("record");
+        QTest::newRow("hint on, erasing off") << HistoryRecord{QStringLiteral("2005/8/7"), QStringLiteral("15:41:24"), 3,
+                                                               QStringLiteral("0:35:07"), QStringLiteral("0.73秒"),
+                                                               QStringLiteral("○"), QString()};
+        QTest::newRow("hint off, erasing on, no misses")
+            << HistoryRecord{QStringLiteral("2026/12/22"), QStringLiteral("9:05:00"), 0, QStringLiteral("1:00:42"),
+                             QStringLiteral("1.25秒"), QString(), QStringLiteral("○")};
+        QTest::newRow("the most misses") << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("0:00:00"), 32767,
+                                                          QStringLiteral("255:59:99"), QStringLiteral("319.98秒"),
+                                                          QString(), QString()};
+    }
+
+    void rowReadsBackAsTheRecord()
+    {
+        QFETCH(HistoryRecord, record);
+        const QStringList cells = HistoryColumns::rowText(12, record).split(u'\t');
+        QCOMPARE(cells.size(), HistoryColumns::kCount);
+        QCOMPARE(cells[0], QStringLiteral("12"));
+        HistoryRecord back;
+        for (int c = 1; c < HistoryColumns::kCount; ++c) {
+            QCOMPARE(cells[c], HistoryColumns::cellText(c, 12, record));
+            HistoryColumns::kColumns[static_cast<size_t>(c)].store(back, cells[c]);
+        }
+        QCOMPARE(back, record);
+    }
+
+    void headersAndWidths()
+    {
+        QStringList headers;
+        int width = 0;
+        for (const auto& column : HistoryColumns::kColumns) {
+            headers << QString::fromUtf8(column.header);
+            width += column.width;
+        }
+        QCOMPARE(headers, QStringList({"回", "日付", "時間", "ミス", "プレイ時間", "1正解当り", "ヒント", "数字消し"}));
+        QVERIFY(width <= 7935); // within the table
+    }
+};
+
+QTEST_GUILESS_MAIN(HistoryColumnsTest)
+#include "history_columns_test.moc"
