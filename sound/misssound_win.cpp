@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The miss sound on Windows: PlaySoundA of winmm.dll, handed the file's bare
-// name in the ANSI code page, module 0 and flags 0 (synchronous; the system
-// finds the file in the program's and the current folder). winmm.dll is not
+// name ("no.wav") in the ANSI code page, module 0 and flags 0 (synchronous;
+// the system finds the file in the program's or the current folder, and
+// plays its default sound if the file is gone meanwhile). winmm.dll is not
 // linked: it is loaded from the system folder only, and the function bound
 // by name, at the first play.
 #include "soundbackend.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <windows.h>
@@ -48,9 +51,14 @@ bool SoundBackend::playFile(const QString& path)
     const auto function = playSoundA();
     if (!function || interrupted())
         return false;
-    // The bare name, as the game names the sound: "no.wav". The result tells
-    // nothing the game could act on.
-    const QByteArray name = toAnsi(QFileInfo(path).fileName());
+    // The bare name, as the game names the sound, where the system looks for
+    // it itself; a file elsewhere by its full path. The result tells nothing
+    // the game could act on: with flags 0 something is always heard.
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    const bool searched = folder == QDir::currentPath()
+        || (QCoreApplication::instance() && folder == QCoreApplication::applicationDirPath());
+    const QByteArray name = toAnsi(searched ? file.fileName() : QDir::toNativeSeparators(file.absoluteFilePath()));
     function(name.constData(), nullptr, 0);
     return true;
 }

@@ -2,6 +2,7 @@
 // The miss sound on Windows: PlaySoundA returns only once no.wav has been
 // played, and at once when there is nothing to play.
 #include "misssound.h"
+#include "soundbackend.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,6 +67,21 @@ private slots:
             QVERIFY2(took <= length + 1500, qPrintable(QStringLiteral("%1 ms for %2 ms").arg(took).arg(length)));
         }
         QVERIFY(QFile::remove(QStringLiteral("no.wav")));
+    }
+
+    // A sound outside the folders the system searches goes by its full path.
+    void playsAFileElsewhere()
+    {
+        QFile source(QStringLiteral(QUIMBEL_NO_WAV));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const qint64 length = waveLengthMs(source.readAll());
+        QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("elsewhere/bell.wav"));
+        QVERIFY(QFile::copy(source.fileName(), path));
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(SoundBackend::playFile(path));
+        QVERIFY2(timer.elapsed() >= length - 30, qPrintable(QString::number(timer.elapsed())));
     }
 
     // No file: the system's default sound, if it has one (a new Wine prefix
