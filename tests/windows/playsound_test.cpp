@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The miss sound on Windows: PlaySoundA returns only once no.wav has been
-// played, and at once when there is nothing to play.
+// played, and at once when there is nothing to play; a wrong press holds
+// the window's handler for the sound's length.
+#include "fixture.h"
 #include "misssound.h"
 #include "soundbackend.h"
+
+#include <QCheckBox>
+#include <QSignalSpy>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,6 +89,37 @@ private slots:
         QVERIFY2(timer.elapsed() >= length - 30, qPrintable(QString::number(timer.elapsed())));
     }
 
+    // A wrong press with the sound on: no event is handled until no.wav has
+    // played, so the clock loses those ticks.
+    void missHoldsTheHandler()
+    {
+        WindowFolder folder;
+        QFile source(QStringLiteral(QUIMBEL_NO_WAV));
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const qint64 length = waveLengthMs(source.readAll());
+        QVERIFY(QFile::copy(source.fileName(), folder.path(QStringLiteral("no.wav"))));
+
+        Form1 w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        startPlay(w);
+        w.chk2_sound->setChecked(true);
+        QTRY_VERIFY(!w.lbl_s->text().isEmpty());
+        QSignalSpy ticks(w.Timer1, &QTimer::timeout);
+        QTest::qWait(50);
+        const qsizetype ticksBefore = ticks.count();
+        const QString clockBefore = w.lbl_s->text();
+        QElapsedTimer timer;
+        timer.start();
+        w.Command1_Click(buttonShowing(w, 30));
+        const qint64 took = timer.elapsed();
+        QCOMPARE(ticks.count(), ticksBefore);
+        QCOMPARE(w.lbl_s->text(), clockBefore);
+        QCOMPARE(int(w.game.missCount), 1);
+        QVERIFY2(took >= length - 30, qPrintable(QStringLiteral("%1 ms for %2 ms").arg(took).arg(length)));
+        QVERIFY2(took <= length + 1500, qPrintable(QStringLiteral("%1 ms for %2 ms").arg(took).arg(length)));
+    }
+
     // No file: the system's default sound, if it has one (a new Wine prefix
     // has none), and never a long wait.
     void missingFileReturnsSoon()
@@ -100,5 +136,5 @@ private:
     QString m_previous;
 };
 
-QTEST_GUILESS_MAIN(PlaySoundTest)
+QTEST_MAIN(PlaySoundTest)
 #include "playsound_test.moc"
