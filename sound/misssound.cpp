@@ -82,6 +82,8 @@ void MissSound::play(const QString& name)
 {
     if (SoundBackend::interrupted())
         return;
+    if (isBareName(name) && SoundBackend::playByName(name))
+        return;
     const QString path = locate(name);
     if (!path.isEmpty() && SoundBackend::playFile(path))
         return;

@@ -18,6 +18,8 @@ public:
     // when it has finished. A name that is found nowhere (or is not a bare
     // name), or a file that is no sound, plays the default sound instead: the
     // first of desktopSounds() that plays, else the hook of setDefaultSound().
+    // Where the platform's call takes the bare name itself (PlaySoundA on
+    // Windows), it gets the name and does all of this its own way.
     static void play(const QString& name);
 
     // Makes a play() under way return soon and every later play() return at

@@ -342,6 +342,12 @@ const Clip& beepClip()
 
 } // namespace
 
+// PulseAudio plays samples, not names: the shared part finds the file.
+bool SoundBackend::playByName(const QString&)
+{
+    return false;
+}
+
 bool SoundBackend::playFile(const QString& path)
 {
     const auto clip = loadClip(path);

@@ -46,6 +46,18 @@ QByteArray toAnsi(const QString& text)
 
 } // namespace
 
+bool SoundBackend::playByName(const QString& name)
+{
+    // Flags 0: synchronous, and the system's default sound when the file
+    // is missing, so the shared part's search and default are not needed.
+    const auto function = playSoundA();
+    if (!function)
+        return false;
+    if (!interrupted())
+        function(toAnsi(name).constData(), nullptr, 0);
+    return true;
+}
+
 bool SoundBackend::playFile(const QString& path)
 {
     const auto function = playSoundA();

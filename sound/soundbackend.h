@@ -9,6 +9,11 @@
 // sooner once SoundBackend::interrupted() holds.
 namespace SoundBackend {
 
+// Hands the bare `name` to a platform call that finds the file itself and
+// plays the system's default sound when there is none. False where the
+// platform has no such call, so the shared part finds the file.
+bool playByName(const QString& name);
+
 // Plays the sound file at the absolute `path`. False when the file is not a
 // sound this platform can play, so nothing was heard.
 bool playFile(const QString& path);

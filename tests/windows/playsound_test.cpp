@@ -120,15 +120,20 @@ private slots:
         QVERIFY2(took <= length + 1500, qPrintable(QStringLiteral("%1 ms for %2 ms").arg(took).arg(length)));
     }
 
-    // No file: the system's default sound, if it has one (a new Wine prefix
-    // has none), and never a long wait.
+    // No file: PlaySoundA itself plays the system's default sound, if it has
+    // one (a new Wine prefix has none), so the program's own default never
+    // runs; and never a long wait.
     void missingFileReturnsSoon()
     {
         QVERIFY(!QFile::exists(QStringLiteral("none.wav")));
+        int ownDefault = 0;
+        MissSound::setDefaultSound([&ownDefault] { ++ownDefault; });
         QElapsedTimer timer;
         timer.start();
         MissSound::play(QStringLiteral("none.wav"));
         QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+        MissSound::setDefaultSound({});
+        QCOMPARE(ownDefault, 0);
     }
 
 private:
