@@ -493,7 +493,11 @@ bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next,
     FileFailure why = saveBeside(path, bytes, &noTemporary);
     // A folder that takes no new file may still hold a writable history:
     // write it in place, as a plain save would.
-    if (why && noTemporary && status.kind == RegularFile::Kind::Regular && (oldRead || readOld()))
+    // So may one where the new file cannot be renamed over the old one (a
+    // sticky folder, the history owned by another user but writable).
+    const bool renameRefused = why.problem == FileProblem::NoPermission;
+    if (why && (noTemporary || renameRefused) && status.kind == RegularFile::Kind::Regular
+        && (oldRead || readOld()))
         why = RegularFile::overwrite(path, bytes, old);
     if (why) {
         setFailure(failure, why);

@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kQtOptionsWithValue[] = {
     "platform", "platformpluginpath", "platformtheme", "plugin", "qmljsdebugger",
     "qwindowgeometry", "geometry", "qwindowicon", "qwindowtitle", "session",
-    "display", "style", "stylesheet",
+    "display", "style", "stylesheet", "title", "icon", "name",
 };
 constexpr const char* kQtFlags[] = {"reverse", "widgetcount"};
 

@@ -4,6 +4,7 @@
 
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
@@ -20,10 +21,12 @@ constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 // Only async-signal-safe work here: the event loop does the rest.
 void onSignal(int)
 {
+    const int savedErrno = errno; // the interrupted code may be about to read it
     g_received = 1;
     MissSound::interrupt(); // a miss sound under way ends, so the window can close
     const char byte = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_pipe[1], &byte, 1);
+    errno = savedErrno;
 }
 
 } // namespace
@@ -32,6 +35,10 @@ void ShutdownSignals::install()
 {
     if (g_pipe[0] >= 0)
         return;
+    // Past a file size limit a write must fail with EFBIG, which the save
+    // handles (old bytes kept, the player told), not kill the program
+    // halfway through an in-place save.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
         return;

@@ -277,14 +277,23 @@ void ProgramTest::asAnotherUser_data()
     QTest::addColumn<int>("games");
     QTest::addColumn<QString>("told"); // what every problem box says; none when empty
     QTest::addColumn<int>("records");  // in date.txt afterwards; -1: its bytes unchanged
+    QTest::addColumn<bool>("rootOwns"); // folder and file belong to root, not to the player
+    QTest::addColumn<int>("sizeLimit"); // the player's file size limit in bytes; 0: none
 
     const QString noPermission = QStringLiteral("アクセスする権限がありません");
-    QTest::newRow("read-only folder, writable file: saved in place") << 0555 << 0644 << 2 << QString() << 3;
-    QTest::newRow("read-only folder and file") << 0555 << 0444 << 1 << noPermission << -1;
-    QTest::newRow("read-only file in a writable folder") << 0755 << 0444 << 1 << noPermission << -1;
-    QTest::newRow("unreadable file") << 0755 << 0 << 1 << noPermission << -1;
-    QTest::newRow("folder takes no file, nothing played: nothing said") << 0555 << -1 << 0 << QString() << -1;
-    QTest::newRow("folder takes no file, a game played") << 0555 << -1 << 1 << noPermission << -1;
+    QTest::newRow("read-only folder, writable file: saved in place") << 0555 << 0644 << 2 << QString() << 3 << false << 0;
+    QTest::newRow("read-only folder and file") << 0555 << 0444 << 1 << noPermission << -1 << false << 0;
+    QTest::newRow("read-only file in a writable folder") << 0755 << 0444 << 1 << noPermission << -1 << false << 0;
+    QTest::newRow("unreadable file") << 0755 << 0 << 1 << noPermission << -1 << false << 0;
+    QTest::newRow("folder takes no file, nothing played: nothing said") << 0555 << -1 << 0 << QString() << -1 << false << 0;
+    QTest::newRow("folder takes no file, a game played") << 0555 << -1 << 1 << noPermission << -1 << false << 0;
+    // The temporary file can be made but not renamed over another user's.
+    QTest::newRow("shared sticky folder, another user's writable file: saved in place")
+        << 01777 << 0666 << 2 << QString() << 3 << true << 0;
+    // Past the limit a write fails (it must not kill the program) and the
+    // old bytes are put back.
+    QTest::newRow("read-only folder, file size limit hit while saving in place")
+        << 0555 << 0644 << 1 << QStringLiteral("ファイルが大きすぎます") << -1 << false << 60;
 }
 
 // Root ignores file modes, so these run as nobody.
@@ -295,6 +304,8 @@ void ProgramTest::asAnotherUser()
     QFETCH(int, games);
     QFETCH(QString, told);
     QFETCH(int, records);
+    QFETCH(bool, rootOwns);
+    QFETCH(int, sizeLimit);
     if (::geteuid() != 0)
         QSKIP("needs root, to run the program as another user");
 
@@ -303,10 +314,11 @@ void ProgramTest::asAnotherUser()
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/date.txt");
     QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
-    QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+    const uid_t owner = rootOwns ? 0 : 65534;
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), owner, owner) == 0);
     if (fileMode >= 0) {
         put(path, kRecord);
-        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        QVERIFY(::chown(QFile::encodeName(path).constData(), owner, owner) == 0);
         QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(fileMode)) == 0);
     }
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(folderMode)) == 0);
@@ -316,10 +328,12 @@ void ProgramTest::asAnotherUser()
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("HOME"), dir.path());
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-    Run player(folder, QStringLiteral("setpriv"),
-               {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                QStringLiteral("--"), kPlayer, QString::number(games), QStringLiteral("close")},
-               env);
+    QStringList command{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                        QStringLiteral("--clear-groups"), QStringLiteral("--")};
+    if (sizeLimit > 0)
+        command << QStringLiteral("prlimit") << QStringLiteral("--fsize=%1").arg(sizeLimit) << QStringLiteral("--");
+    command << kPlayer << QString::number(games) << QStringLiteral("close");
+    Run player(folder, QStringLiteral("setpriv"), command, env);
     QVERIFY(player.started());
     QVERIFY(player.waitForLine(QStringLiteral("closed")));
     QCOMPARE(player.finish(), 0);
