@@ -6,11 +6,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -57,6 +60,35 @@ struct SeenBox {
     bool hasIcon = true;
     QString defaultButton;
 };
+
+// A wrong press during play with the sound ticked, on a shown window. Checks
+// that no event ran while the press was handled (no clock tick, the clock's
+// text unchanged) and that one miss was counted; returns how long the press
+// took, in milliseconds.
+inline qint64 missWithSound(Form1& w)
+{
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return -1;
+    startPlay(w);
+    w.chk2_sound->setChecked(true);
+    if (!QTest::qWaitFor([&w] { return !w.lbl_s->text().isEmpty(); }))
+        return -1;
+    QSignalSpy ticks(w.Timer1, &QTimer::timeout);
+    QTest::qWait(50);
+    const qsizetype ticksBefore = ticks.count();
+    const QString clockBefore = w.lbl_s->text();
+    QElapsedTimer timer;
+    timer.start();
+    w.Command1_Click(buttonShowing(w, 30));
+    const qint64 took = timer.elapsed();
+    [&] {
+        QCOMPARE(ticks.count(), ticksBefore);
+        QCOMPARE(w.lbl_s->text(), clockBefore);
+        QCOMPARE(int(w.game.missCount), 1);
+    }();
+    return took;
+}
 
 // Answers the next modal message box by clicking the button whose text is
 // `answer` (the default button when empty), noting what the box showed.

@@ -56,22 +56,11 @@ void PressSoundTest::missWaitsForTheSound()
     MissSound::play(QStringLiteral("no.wav")); // wakes an idle sink
 
     Form1 w;
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    startPlay(w);
-    w.chk2_sound->setChecked(true);
-    QTRY_VERIFY(!w.lbl_s->text().isEmpty());
-    QSignalSpy ticks(w.Timer1, &QTimer::timeout);
-    QTest::qWait(50);
-    const qsizetype ticksBefore = ticks.count();
-    const QString clockBefore = w.lbl_s->text();
-    QElapsedTimer elapsed;
-    elapsed.start();
-    w.Command1_Click(buttonShowing(w, 30));
-    const double took = elapsed.nsecsElapsed() / 1e9;
-    QCOMPARE(ticks.count(), ticksBefore);  // no tick ran during the sound
-    QCOMPARE(w.lbl_s->text(), clockBefore);
-    QCOMPARE(int(w.game.missCount), 1);
+    const qint64 tookMs = missWithSound(w); // no tick ran during the sound
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(tookMs >= 0);
+    const double took = tookMs / 1000.0;
     qInfo("a miss with sound took %.0f ms (no.wav lasts %.0f ms)", took * 1000, length * 1000);
     if (serverExpected()) {
         QVERIFY2(took >= length * 0.9, qPrintable(QString::number(took)));
@@ -79,8 +68,8 @@ void PressSoundTest::missWaitsForTheSound()
     } else {
         QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
     }
-    QTest::qWait(50);
-    QVERIFY(ticks.count() > ticksBefore); // the clock goes on afterwards
+    const QString clockAfter = w.lbl_s->text();
+    QTRY_VERIFY(w.lbl_s->text() != clockAfter); // the clock goes on afterwards
 }
 
 void PressSoundTest::noSoundWithoutTheBox()

@@ -100,22 +100,10 @@ private slots:
         QVERIFY(QFile::copy(source.fileName(), folder.path(QStringLiteral("no.wav"))));
 
         Form1 w;
-        w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
-        startPlay(w);
-        w.chk2_sound->setChecked(true);
-        QTRY_VERIFY(!w.lbl_s->text().isEmpty());
-        QSignalSpy ticks(w.Timer1, &QTimer::timeout);
-        QTest::qWait(50);
-        const qsizetype ticksBefore = ticks.count();
-        const QString clockBefore = w.lbl_s->text();
-        QElapsedTimer timer;
-        timer.start();
-        w.Command1_Click(buttonShowing(w, 30));
-        const qint64 took = timer.elapsed();
-        QCOMPARE(ticks.count(), ticksBefore);
-        QCOMPARE(w.lbl_s->text(), clockBefore);
-        QCOMPARE(int(w.game.missCount), 1);
+        const qint64 took = missWithSound(w);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(took >= 0);
         QVERIFY2(took >= length - 30, qPrintable(QStringLiteral("%1 ms for %2 ms").arg(took).arg(length)));
         QVERIFY2(took <= length + 1500, qPrintable(QStringLiteral("%1 ms for %2 ms").arg(took).arg(length)));
     }
