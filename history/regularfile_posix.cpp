@@ -65,6 +65,22 @@ private:
     int m_fd;
 };
 
+// Never blocks in open(): a FIFO put where the file was must not hang us.
+int openNonBlocking(const QString& path, int access)
+{
+    return ::open(native(path).constData(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+// What an open file really is: a failure unless it is a regular file.
+FileFailure regularOrFailure(int fd, struct stat* st)
+{
+    if (::fstat(fd, st) != 0)
+        return fromErrno(errno);
+    if (!S_ISREG(st->st_mode))
+        return {FileProblem::NotRegular, 0};
+    return {};
+}
+
 bool writeAllAt(int fd, QByteArrayView bytes)
 {
     qsizetype done = 0;
@@ -116,7 +132,7 @@ FileFailure read(const QString& path, qint64 maxBytes, QByteArray* bytes, bool* 
 
     // What was looked at may have been swapped since: no blocking open, and
     // the open file is looked at again.
-    const Descriptor fd(::open(native(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const Descriptor fd(openNonBlocking(path, O_RDONLY));
     if (fd.get() < 0) {
         if (errno == ENOENT) {
             *missing = true;
@@ -125,10 +141,8 @@ FileFailure read(const QString& path, qint64 maxBytes, QByteArray* bytes, bool* 
         return fromErrno(errno);
     }
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return fromErrno(errno);
-    if (!S_ISREG(st.st_mode))
-        return {FileProblem::NotRegular, 0};
+    if (const FileFailure why = regularOrFailure(fd.get(), &st))
+        return why;
     if (st.st_size > maxBytes)
         return {FileProblem::TooLarge, 0};
 
@@ -163,14 +177,12 @@ FileFailure read(const QString& path, qint64 maxBytes, QByteArray* bytes, bool* 
 
 FileFailure overwrite(const QString& path, QByteArrayView bytes, QByteArrayView old)
 {
-    const Descriptor fd(::open(native(path).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const Descriptor fd(openNonBlocking(path, O_WRONLY));
     if (fd.get() < 0)
         return fromErrno(errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        return fromErrno(errno);
-    if (!S_ISREG(st.st_mode))
-        return {FileProblem::NotRegular, 0};
+    if (const FileFailure why = regularOrFailure(fd.get(), &st))
+        return why;
 
     // The new bytes go over the old ones before the file is cut, so a disk
     // that fills up fails the write while the old bytes are still there to
