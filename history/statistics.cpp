@@ -193,13 +193,13 @@ QList<std::pair<QString, QString>> figureTexts(const Figures& f)
     return {
         {QStringLiteral("ゲーム数"), QString::number(f.games)},
         {QStringLiteral("ベスト"), best},
-        {QStringLiteral("ベスト 1正解当り"), perCorrect},
         {QStringLiteral("平均プレイ時間"), timeOrUndefined(f.meanTime)},
         {QStringLiteral("平均ミス数"), misses},
         {QStringLiteral("現在の5回平均"), timeOrUndefined(f.currentOf5)},
         {QStringLiteral("ベスト5回平均"), timeOrUndefined(f.bestOf5)},
         {QStringLiteral("現在の12回平均"), timeOrUndefined(f.currentOf12)},
         {QStringLiteral("ベスト12回平均"), timeOrUndefined(f.bestOf12)},
+        {QStringLiteral("ベスト 1正解当り"), perCorrect},
         {QStringLiteral("今日のゲーム数"), QString::number(f.todayGames)},
         {QStringLiteral("今日のベスト"), timeOrUndefined(f.todayBest)},
     };

@@ -68,8 +68,8 @@ struct Figures {
 
 Figures figures(const std::vector<Game>& games, Group group, const QDate& today);
 
-// The figures as the window lists them: a label and a value, "—" for what
-// is not defined.
+// The figures as the window lists them, in four lines of columns: a label
+// and a value, "—" for what is not defined.
 QList<std::pair<QString, QString>> figureTexts(const Figures& figures);
 
 // The line that says how many rows were left out, or empty when none were.

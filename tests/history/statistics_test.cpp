@@ -29,6 +29,16 @@ std::vector<Game> gamesOf(const QStringList& lines, int* unreadable = nullptr)
     return games;
 }
 
+// The value shown beside a figure's label.
+QString shown(const Figures& f, const QString& label)
+{
+    for (const auto& [l, value] : figureTexts(f)) {
+        if (l == label)
+            return value;
+    }
+    return QStringLiteral("no figure %1").arg(label);
+}
+
 QString text(const std::optional<qint64>& hundredths)
 {
     return hundredths ? playTimeText(*hundredths) : QStringLiteral("—");
@@ -130,7 +140,7 @@ private slots:
         const Figures f = figures(history, Group(group), kToday);
         QCOMPARE(f.games, games);
         QCOMPARE(text(f.best), best);
-        QCOMPARE(figureTexts(f).at(4).second, meanMisses);
+        QCOMPARE(shown(f, QStringLiteral("平均ミス数")), meanMisses);
         const Series s = series(history, Group(group));
         QCOMPARE(int(s.x.size()), f.games);
         QCOMPARE(int(s.seconds.size()), f.games);
@@ -149,10 +159,10 @@ private slots:
         QCOMPARE(f.todayGames, 2);
         QCOMPARE(text(f.todayBest), QStringLiteral("0:45:00"));
         QCOMPARE(f.bestDate, QDate(2026, 12, 24));
-        QCOMPARE(figureTexts(f).at(1).second, QStringLiteral("0:20:00（2026/12/24）"));
+        QCOMPARE(shown(f, QStringLiteral("ベスト")), QStringLiteral("0:20:00（2026/12/24）"));
         f = figures(games, Group::Neither, QDate(2027, 1, 1));
         QCOMPARE(f.todayGames, 0);
-        QCOMPARE(figureTexts(f).last().second, QStringLiteral("—"));
+        QCOMPARE(shown(f, QStringLiteral("今日のベスト")), QStringLiteral("—"));
     }
 
     // A row whose play time or misses do not read as numbers is no game.
@@ -214,7 +224,7 @@ private slots:
         int row = 0;
         for (const char* perCorrect : {"0.92秒", "1.02秒", "", "x秒", "0.91秒"})
             games.push_back(*readGame(++row, u"2026/12/25", u"0", u"0:44:07", QString::fromUtf8(perCorrect), u"", u""));
-        QCOMPARE(figureTexts(figures(games, Group::All, kToday)).at(2).second, QStringLiteral("0.91秒"));
+        QCOMPARE(shown(figures(games, Group::All, kToday), QStringLiteral("ベスト 1正解当り")), QStringLiteral("0.91秒"));
     }
 
     // The running average of 12 and the best so far, game by game.
