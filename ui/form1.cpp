@@ -9,6 +9,7 @@
 #include "twips.h"
 
 #include "shutdownsignals.h"
+#include "statisticslauncher.h"
 
 #include "historycolumns.h"
 #include "historyfile.h"
@@ -120,6 +121,7 @@ Form1::Form1(QWidget* parent)
     setWindowIcon(windowIconImages());
     setFixedSize(Twips::toPixels(Layout::kClientWidth), Twips::toPixels(Layout::kClientHeight));
     createControls();
+    statistics = new StatisticsLauncher(this, mfg_Grid);
     Form_Load();
     placeOnScreen();
 }

@@ -17,6 +17,7 @@ class QLabel;
 class QMessageBox;
 class QPushButton;
 class QTimer;
+class StatisticsLauncher;
 
 // The game window, Form1 of the window's design: it owns every control and
 // the game's data for the program's life. Each handler is one event of the
@@ -74,6 +75,7 @@ public:
     QCheckBox* chk4_Save = nullptr;   // option: don't save records
     QTimer* tmr_Count = nullptr;      // the countdown's timer, 1000 ms
     QTimer* Timer1 = nullptr;         // the play clock's timer, 10 ms
+    StatisticsLauncher* statistics = nullptr; // "成績を見る..." on the table and its shortcut
 
     // The game's data.
     GameState game;       // the one game state, for the program's life
