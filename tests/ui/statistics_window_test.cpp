@@ -1,0 +1,455 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The statistics window on the real game window: how it opens, that it
+// follows the history table, and what its chart holds.
+#include "fixture.h"
+
+#include "flexgrid.h"
+#include "statisticslauncher.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QMenu>
+#include <QRawFont>
+#include <QScreen>
+#include <QToolTip>
+
+namespace {
+
+// Games in code page 932: "○" is 81 9B, "秒" is 95 62. Marks (hint, erase):
+// row 1 (○, ), 2 (○, ○), 3 (, ), 4 (○, ), 5 (, ○), 6 an unreadable play
+// time, 7 (○, ). The newest readable game has the hint only.
+const QByteArray kHistory = "\"2026/12/20\",\"20:14:03\",4,\"1:12:45\",\"1.50\x95\x62\",\"\x81\x9b\",\"\"\r\n"
+                            "\"2026/12/20\",\"21:02:51\",2,\"0:58:09\",\"1.21\x95\x62\",\"\x81\x9b\",\"\x81\x9b\"\r\n"
+                            "\"2026/12/21\",\"7:45:30\",0,\"0:49:62\",\"1.02\x95\x62\",\"\",\"\"\r\n"
+                            "\"2026/12/22\",\"12:30:18\",1,\"0:44:07\",\"0.92\x95\x62\",\"\x81\x9b\",\"\"\r\n"
+                            "\"2026/12/22\",\"12:31:00\",3,\"0:50:00\",\"1.04\x95\x62\",\"\",\"\x81\x9b\"\r\n"
+                            "\"2026/12/23\",\"9:00:00\",0,\"fast\",\"0.00\x95\x62\",\"\x81\x9b\",\"\"\r\n"
+                            "\"2026/12/23\",\"9:10:00\",5,\"0:40:00\",\"0.83\x95\x62\",\"\x81\x9b\",\"\"\r\n";
+
+QString figure(QWidget* window, const QString& name)
+{
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->objectName().startsWith(QLatin1String("figure")) && label->accessibleName() == name)
+            return label->text();
+    }
+    return QStringLiteral("no figure %1").arg(name);
+}
+
+QCPGraph* graphNamed(QCustomPlot* plot, const QString& name)
+{
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        if (plot->graph(i)->name() == name)
+            return plot->graph(i);
+    }
+    return nullptr;
+}
+
+QCPBars* bars(QCustomPlot* plot)
+{
+    for (int i = 0; i < plot->plottableCount(); ++i) {
+        if (auto* b = qobject_cast<QCPBars*>(plot->plottable(i)))
+            return b;
+    }
+    return nullptr;
+}
+
+template <typename Container>
+QList<double> valuesOf(const Container& data)
+{
+    QList<double> values;
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        values << it->mainValue();
+    return values;
+}
+
+template <typename Container>
+QList<double> keysOf(const Container& data)
+{
+    QList<double> keys;
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        keys << it->mainKey();
+    return keys;
+}
+
+// Plays a whole game through the board's handlers and answers the box.
+void playAGame(Form1& w)
+{
+    startPlay(w);
+    for (int n = 1; n <= kBoardSize; ++n) {
+        if (n == kBoardSize) {
+            w.game.clockMinutes = 0;
+            w.game.clockSeconds = 33;
+            w.game.clockHundredths = 31; // the tick makes it 0:33:32
+            w.Timer1_Timer();
+            answerNextBox(nullptr);
+        }
+        w.Command1_Click(buttonShowing(w, n));
+    }
+}
+
+QMenu* openMenu()
+{
+    QMenu* menu = nullptr;
+    const bool open = QTest::qWaitFor([&menu] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    });
+    return open ? menu : nullptr;
+}
+
+QComboBox* groupBox(QWidget* window)
+{
+    return window->findChild<QComboBox*>(QStringLiteral("group"));
+}
+
+} // namespace
+
+class StatisticsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_folder = std::make_unique<WindowFolder>(); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_folder.reset();
+    }
+
+    void opensFromTheTablesMenu_data();
+    void opensFromTheTablesMenu();
+    void opensFromTheShortcutAndRaisesWhenOpen();
+    void opensOnTheNewestGamesGroup();
+    void chartHoldsExactlyTheGroupsGames_data();
+    void chartHoldsExactlyTheGroupsGames();
+    void clearedGameAppearsAtOnce();
+    void unsavedGameAddsNothing();
+    void clearEmptiesIt();
+    void fullHistoryDropsItsOldestInTheChartToo();
+    void hoveringAPointShowsItsRow();
+    void savesThePicture();
+    void japaneseTextsInAJapaneseFace();
+    void fitsBesideTheGameWindow();
+
+private:
+    Form1& shown(const QByteArray& history = kHistory)
+    {
+        m_folder->write(history);
+        m_window = std::make_unique<Form1>();
+        m_window->show();
+        [this] { QVERIFY(QTest::qWaitForWindowExposed(m_window.get())); }();
+        return *m_window;
+    }
+    QWidget* opened(Form1& w)
+    {
+        w.statistics->open();
+        QWidget* window = w.statistics->window();
+        if (window)
+            [window] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
+        return window;
+    }
+
+    std::unique_ptr<WindowFolder> m_folder;
+    std::unique_ptr<Form1> m_window;
+};
+
+void StatisticsWindowTest::opensFromTheTablesMenu_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("right click") << "mouse";
+    QTest::newRow("menu key") << "menu";
+    QTest::newRow("shift+F10") << "shift+F10";
+}
+
+void StatisticsWindowTest::opensFromTheTablesMenu()
+{
+    QFETCH(QString, how);
+    Form1& w = shown();
+    FlexGrid* table = w.mfg_Grid;
+    table->setFocus();
+    if (how == QLatin1String("mouse")) {
+        const QPoint at(40, 30);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+    } else if (how == QLatin1String("menu")) {
+        QTest::keyClick(table, Qt::Key_Menu);
+    } else {
+        QTest::keyClick(table, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QMenu* menu = openMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 1);
+    QAction* item = menu->actions().constFirst();
+    QCOMPARE(item->text(), QStringLiteral("成績を見る..."));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QVERIFY(item->isShortcutVisibleInContextMenu());
+    QVERIFY(!w.statistics->window());
+    menu->close();
+    item->trigger();
+    QWidget* window = w.statistics->window();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("成績"));
+    QVERIFY(!window->isModal());
+    // The game goes on beside it.
+    startPlay(w);
+    QVERIFY(w.Command1[0]->isEnabled());
+}
+
+void StatisticsWindowTest::opensFromTheShortcutAndRaisesWhenOpen()
+{
+    Form1& w = shown();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    QPointer<QWidget> first = w.statistics->window();
+    QVERIFY(first);
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(w.Command1[3], Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(w.statistics->window(), first.data());
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        windows += top->isVisible() && top->windowTitle() == QStringLiteral("成績");
+    QCOMPARE(windows, 1);
+    // Closed, it is gone; the shortcut makes a new one.
+    first->close();
+    QTRY_VERIFY(!first);
+    QVERIFY(!w.statistics->window());
+    w.statistics->open();
+    QVERIFY(w.statistics->window());
+}
+
+void StatisticsWindowTest::opensOnTheNewestGamesGroup()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    QCOMPARE(groupBox(window)->currentText(), QStringLiteral("ヒントあり・数字消しなし"));
+    QCOMPARE(figure(window, QStringLiteral("ゲーム数")), QStringLiteral("3"));
+    QCOMPARE(figure(window, QStringLiteral("ベスト")), QStringLiteral("0:40:00（2026/12/23）"));
+    QCOMPARE(figure(window, QStringLiteral("現在の5回平均")), QStringLiteral("—"));
+    auto* unreadable = window->findChild<QLabel*>(QStringLiteral("unreadable"));
+    QVERIFY(unreadable->isVisible());
+    QCOMPARE(unreadable->text(), QStringLiteral("1 件の記録は数値として読めないため除いています"));
+    QCOMPARE(groupBox(window)->count(), 5);
+    QCOMPARE(groupBox(window)->itemText(0), QStringLiteral("すべて"));
+}
+
+void StatisticsWindowTest::chartHoldsExactlyTheGroupsGames_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QList<double>>("seconds");
+    QTest::addColumn<QList<double>>("misses");
+    QTest::newRow("all") << "すべて" << QList<double>{72.45, 58.09, 49.62, 44.07, 50.0, 40.0}
+                         << QList<double>{4, 2, 0, 1, 3, 5};
+    QTest::newRow("hint only") << "ヒントあり・数字消しなし" << QList<double>{72.45, 44.07, 40.0}
+                               << QList<double>{4, 1, 5};
+    QTest::newRow("hint and erase") << "ヒントあり・数字消しあり" << QList<double>{58.09} << QList<double>{2};
+    QTest::newRow("erase only") << "ヒントなし・数字消しあり" << QList<double>{50.0} << QList<double>{3};
+    QTest::newRow("neither") << "ヒントなし・数字消しなし" << QList<double>{49.62} << QList<double>{0};
+}
+
+void StatisticsWindowTest::chartHoldsExactlyTheGroupsGames()
+{
+    QFETCH(QString, group);
+    QFETCH(QList<double>, seconds);
+    QFETCH(QList<double>, misses);
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    groupBox(window)->setCurrentText(group);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QVERIFY(plot);
+    QList<double> numbers;
+    for (int i = 1; i <= seconds.size(); ++i)
+        numbers << i;
+    QCPGraph* times = graphNamed(plot, QStringLiteral("プレイ時間"));
+    QVERIFY(times);
+    QCOMPARE(keysOf(times->data()), numbers);
+    QCOMPARE(valuesOf(times->data()), seconds);
+    QCOMPARE(keysOf(bars(plot)->data()), numbers);
+    QCOMPARE(valuesOf(bars(plot)->data()), misses);
+    QList<double> best;
+    for (double s : seconds)
+        best << (best.isEmpty() ? s : std::min(best.last(), s));
+    QCOMPARE(valuesOf(graphNamed(plot, QStringLiteral("ベスト"))->data()), best);
+    // Fewer than 12 games: no running average yet.
+    QCOMPARE(graphNamed(plot, QStringLiteral("12回平均"))->dataCount(), 0);
+    QCOMPARE(figure(window, QStringLiteral("ゲーム数")), QString::number(seconds.size()));
+}
+
+void StatisticsWindowTest::clearedGameAppearsAtOnce()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QCPGraph* times = graphNamed(plot, QStringLiteral("プレイ時間"));
+    QCOMPARE(times->dataCount(), 3);
+    playAGame(w); // hint on, erase off: the group shown
+    QTRY_COMPARE(times->dataCount(), 4);
+    QCOMPARE(valuesOf(times->data()).last(), 33.32);
+    QCOMPARE(figure(window, QStringLiteral("ベスト")).left(7), QStringLiteral("0:33:32"));
+    QCOMPARE(figure(window, QStringLiteral("今日のゲーム数")), QStringLiteral("1"));
+    QCOMPARE(figure(window, QStringLiteral("今日のベスト")), QStringLiteral("0:33:32"));
+}
+
+void StatisticsWindowTest::unsavedGameAddsNothing()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    w.chk4_Save->setChecked(true);
+    playAGame(w);
+    w.chk4_Save->setChecked(false);
+    playAGame(w);
+    QTRY_COMPARE(w.mfg_Grid->Rows(), 9);
+    QTRY_COMPARE(graphNamed(plot, QStringLiteral("プレイ時間"))->dataCount(), 4);
+    QCOMPARE(figure(window, QStringLiteral("今日のゲーム数")), QStringLiteral("1"));
+}
+
+void StatisticsWindowTest::clearEmptiesIt()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    groupBox(window)->setCurrentText(QStringLiteral("すべて"));
+    answerNextBox(nullptr, QStringLiteral("はい(&Y)"));
+    w.cmdDel_Click();
+    QTRY_COMPARE(figure(window, QStringLiteral("ゲーム数")), QStringLiteral("0"));
+    for (int i = 0; i < plot->plottableCount(); ++i)
+        QCOMPARE(plot->plottable(i)->interface1D()->dataCount(), 0);
+    QCOMPARE(figure(window, QStringLiteral("ベスト")), QStringLiteral("—"));
+    QCOMPARE(figure(window, QStringLiteral("平均プレイ時間")), QStringLiteral("—"));
+    QVERIFY(!window->findChild<QLabel*>(QStringLiteral("unreadable"))->isVisible());
+}
+
+void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
+{
+    // A full history of one group, each game a hundredth slower than the last.
+    QByteArray history;
+    for (int i = 0; i < kMaxHistoryRecords; ++i) {
+        const int t = 6000 + i;
+        history += "\"2026/12/1\",\"10:00:00\"," + QByteArray::number(i % 7) + ",\""
+            + QStringLiteral("%1:%2:%3")
+                  .arg(t / 6000)
+                  .arg(t / 100 % 60, 2, 10, QLatin1Char('0'))
+                  .arg(t % 100, 2, 10, QLatin1Char('0'))
+                  .toLatin1()
+            + "\",\"1.25\x95\x62\",\"\",\"\"\r\n";
+    }
+    Form1& w = shown(history);
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QCPGraph* times = graphNamed(plot, QStringLiteral("プレイ時間"));
+    QCOMPARE(times->dataCount(), kMaxHistoryRecords);
+    QCOMPARE(figure(window, QStringLiteral("ベスト")), QStringLiteral("1:00:00（2026/12/1）"));
+    w.chk1_next->setChecked(true); // no hint: the group shown
+    playAGame(w);
+    QTRY_COMPARE(figure(window, QStringLiteral("ベスト")).left(7), QStringLiteral("0:33:32"));
+    QCOMPARE(times->dataCount(), kMaxHistoryRecords);
+    QCOMPARE(times->data()->at(0)->value, 60.01);
+    QCOMPARE(times->data()->at(kMaxHistoryRecords - 1)->value, 33.32);
+    QCOMPARE(graphNamed(plot, QStringLiteral("12回平均"))->dataCount(), kMaxHistoryRecords - 11);
+}
+
+void StatisticsWindowTest::hoveringAPointShowsItsRow()
+{
+    Form1& w = shown();
+    auto* window = opened(w);
+    QVERIFY(window);
+    groupBox(window)->setCurrentText(QStringLiteral("すべて"));
+    auto* plot = window->findChild<QCustomPlot*>();
+    // The fourth game, 0:44:07 on 2026/12/22.
+    const QPoint at(qRound(plot->xAxis->coordToPixel(4)), qRound(plot->yAxis->coordToPixel(44.07)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(plot->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QString text = QToolTip::text();
+    QCOMPARE(text, QStringLiteral("回 4　日付 2026/12/22　時間 12:30:18　ミス 1　プレイ時間 0:44:07"));
+}
+
+void StatisticsWindowTest::savesThePicture()
+{
+    Form1& w = shown();
+    auto* window = opened(w);
+    QVERIFY(window);
+    QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("save"))->text(), QStringLiteral("画像を保存..."));
+    auto* plot = window->findChild<QCustomPlot*>();
+    const QString path = m_folder->path(QStringLiteral("chart.png"));
+    QVERIFY(plot->savePng(path));
+    const QImage image(path);
+    QCOMPARE(image.size(), plot->size() * plot->devicePixelRatioF());
+}
+
+// Every text of the window resolves to a face that has all its characters,
+// which is what keeps them from showing as boxes; under X the window's own
+// pixels are saved beside the test for a look.
+void StatisticsWindowTest::japaneseTextsInAJapaneseFace()
+{
+    Form1& w = shown();
+    auto* window = opened(w);
+    QVERIFY(window);
+    QStringList texts{window->windowTitle()};
+    QList<QPair<QString, QFont>> items;
+    for (QLabel* label : window->findChildren<QLabel*>())
+        items.append({label->text().remove(u'&'), label->font()});
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        items.append({button->text(), button->font()});
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        for (int i = 0; i < box->count(); ++i)
+            items.append({box->itemText(i), box->font()});
+    }
+    auto* plot = window->findChild<QCustomPlot*>();
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis, plot->yAxis2})
+        items.append({axis->label(), axis->labelFont()});
+    for (int i = 0; i < plot->legend->itemCount(); ++i) {
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot->legend->item(i)))
+            items.append({item->plottable()->name(), plot->legend->font()});
+    }
+    int japanese = 0;
+    for (const auto& [text, font] : items) {
+        const QFontInfo info(font);
+        const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Japanese);
+        for (QChar c : text) {
+            if (c.unicode() < 0x3000 && c != u'（' && c != u'）')
+                continue;
+            ++japanese;
+            QVERIFY2(raw.supportsCharacter(c),
+                     qPrintable(QStringLiteral("%1 in \"%2\": not in %3").arg(c).arg(text, info.family())));
+        }
+    }
+    QVERIFY(japanese > 50);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        const QPixmap shot = window->screen()->grabWindow(window->winId());
+        QVERIFY(!shot.isNull());
+        QVERIFY(shot.save(QDir::temp().filePath(QStringLiteral("quimbel-statistics-test.png"))));
+    }
+}
+
+void StatisticsWindowTest::fitsBesideTheGameWindow()
+{
+    Form1& w = shown();
+    auto* window = opened(w);
+    QVERIFY(window);
+    // The game window's frame and this window's, side by side, within 1280 × 1024.
+    QVERIFY2(w.frameGeometry().width() + window->frameGeometry().width() <= 1280,
+             qPrintable(QStringLiteral("%1 + %2").arg(w.frameGeometry().width()).arg(window->frameGeometry().width())));
+    QVERIFY(window->frameGeometry().height() <= 1024);
+    QVERIFY(window->minimumSize() != window->maximumSize());
+    // The game window stays where it was and as it was.
+    QCOMPARE(w.size(), QSize(560, 545));
+}
+
+QTEST_MAIN(StatisticsWindowTest)
+#include "statistics_window_test.moc"
