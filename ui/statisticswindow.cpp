@@ -91,8 +91,9 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
         grid->addWidget(value, i % 4, i / 4 * 2 + 1);
         m_figures.append(std::pair{label, value});
     }
-    for (int c = 1; c < 6; c += 2)
-        grid->setColumnStretch(c, 1);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 2);
 
     m_unreadable = new QLabel(this);
     m_unreadable->setObjectName(QStringLiteral("unreadable"));
@@ -114,12 +115,19 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     m_plot->yAxis->setLabel(QStringLiteral("プレイ時間（秒）"));
     m_plot->yAxis2->setLabel(QStringLiteral("ミス"));
     m_plot->yAxis2->setVisible(true);
-    m_plot->xAxis->ticker()->setTickCount(8);
+    // Games and misses are whole numbers: ticks at 1, 2, 5, 10, 20...
+    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis2}) {
+        QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
+        whole->setTickStep(1.0);
+        whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        whole->setTickCount(axis == m_plot->xAxis ? 8 : 5);
+        axis->setTicker(whole);
+    }
 
     // The misses first, so that the times are drawn over them.
     m_misses = new QCPBars(m_plot->xAxis, m_plot->yAxis2);
     m_misses->setName(QStringLiteral("ミス"));
-    m_misses->setWidth(0.8);
+    m_misses->setWidth(0.6);
     m_misses->setPen(Qt::NoPen);
     m_misses->setBrush(QColor(230, 120, 90, 110));
     m_times = m_plot->addGraph();
