@@ -35,6 +35,21 @@ constexpr QSize kLeastSize(480, 400);
 // The table's columns the tooltip shows: 回, 日付, 時間, ミス, プレイ時間.
 const char* const kRowHeaders[] = {"回", "日付", "時間", "ミス", "プレイ時間"};
 
+// A point of the chart: a small disc, drawn once.
+QPixmap dot(const QColor& colour, qreal pixelRatio)
+{
+    constexpr int kSize = 5;
+    QPixmap pixmap(QSize(kSize, kSize) * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0, 0, kSize, kSize));
+    return pixmap;
+}
+
 QVector<double> vectorOf(const std::vector<double>& v)
 {
     return QVector<double>(v.begin(), v.end());
@@ -124,16 +139,18 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
         axis->setTicker(whole);
     }
 
-    // The misses first, so that the times are drawn over them.
-    m_misses = new QCPBars(m_plot->xAxis, m_plot->yAxis2);
+    // A graph draws tens of thousands of games in a few milliseconds only
+    // when it may thin out what falls on one pixel: the misses are drawn as
+    // impulses as wide as a bar, the times as one small image each.
+    m_plot->setPlottingHint(QCP::phFastPolylines, true);
+    m_misses = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
     m_misses->setName(QStringLiteral("ミス"));
-    m_misses->setWidth(0.6);
-    m_misses->setPen(Qt::NoPen);
-    m_misses->setBrush(QColor(230, 120, 90, 110));
+    m_misses->setLineStyle(QCPGraph::lsImpulse);
+    m_misses->setAntialiased(false);
     m_times = m_plot->addGraph();
     m_times->setName(QStringLiteral("プレイ時間"));
     m_times->setLineStyle(QCPGraph::lsNone);
-    m_times->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, QColor(40, 90, 200), 4));
+    m_times->setScatterStyle(QCPScatterStyle(dot(QColor(40, 90, 200), devicePixelRatioF())));
     m_average = m_plot->addGraph();
     m_average->setName(QStringLiteral("12回平均"));
     m_average->setPen(QPen(QColor(240, 140, 0), 2));
@@ -141,6 +158,13 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     m_best->setName(QStringLiteral("ベスト"));
     m_best->setLineStyle(QCPGraph::lsStepLeft);
     m_best->setPen(QPen(QColor(20, 150, 60), 2));
+    // The bars' width follows the games a pixel shows.
+    connect(m_plot, &QCustomPlot::beforeReplot, this, [this] {
+        const double perGame = std::abs(m_plot->xAxis->coordToPixel(1) - m_plot->xAxis->coordToPixel(0));
+        QPen pen(QColor(230, 120, 90, 130), std::clamp(perGame * 0.6, 1.0, 16.0));
+        pen.setCapStyle(Qt::FlatCap);
+        m_misses->setPen(pen);
+    });
     m_plot->legend->setVisible(true);
     m_plot->legend->setFont(face);
     m_plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);

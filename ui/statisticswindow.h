@@ -9,7 +9,6 @@
 #include <vector>
 
 class QComboBox;
-class QCPBars;
 class QCPGraph;
 class QCustomPlot;
 class QLabel;
@@ -40,7 +39,7 @@ public:
     QCPGraph* timeGraph() const { return m_times; }
     QCPGraph* averageGraph() const { return m_average; }
     QCPGraph* bestGraph() const { return m_best; }
-    QCPBars* missBars() const { return m_misses; }
+    QCPGraph* missGraph() const { return m_misses; }
     QLabel* unreadableLabel() const { return m_unreadable; }
     // The figures' texts, label and value, as shown.
     QList<std::pair<QString, QString>> figureTexts() const;
@@ -72,5 +71,5 @@ private:
     QCPGraph* m_times = nullptr;
     QCPGraph* m_average = nullptr;
     QCPGraph* m_best = nullptr;
-    QCPBars* m_misses = nullptr;
+    QCPGraph* m_misses = nullptr;
 };

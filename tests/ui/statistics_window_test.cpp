@@ -48,15 +48,6 @@ QCPGraph* graphNamed(QCustomPlot* plot, const QString& name)
     return nullptr;
 }
 
-QCPBars* bars(QCustomPlot* plot)
-{
-    for (int i = 0; i < plot->plottableCount(); ++i) {
-        if (auto* b = qobject_cast<QCPBars*>(plot->plottable(i)))
-            return b;
-    }
-    return nullptr;
-}
-
 template <typename Container>
 QList<double> valuesOf(const Container& data)
 {
@@ -273,8 +264,8 @@ void StatisticsWindowTest::chartHoldsExactlyTheGroupsGames()
     QVERIFY(times);
     QCOMPARE(keysOf(times->data()), numbers);
     QCOMPARE(valuesOf(times->data()), seconds);
-    QCOMPARE(keysOf(bars(plot)->data()), numbers);
-    QCOMPARE(valuesOf(bars(plot)->data()), misses);
+    QCOMPARE(keysOf(graphNamed(plot, QStringLiteral("ミス"))->data()), numbers);
+    QCOMPARE(valuesOf(graphNamed(plot, QStringLiteral("ミス"))->data()), misses);
     QList<double> best;
     for (double s : seconds)
         best << (best.isEmpty() ? s : std::min(best.last(), s));
