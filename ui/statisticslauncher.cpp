@@ -130,7 +130,7 @@ QPoint StatisticsLauncher::keyboardMenuPosition() const
     return viewport->mapToGlobal(at);
 }
 
-void StatisticsLauncher::showMenu(const QPoint& globalPosition)
+void StatisticsLauncher::showMenu(const QPoint& globalPosition, bool fromKeyboard)
 {
     if (!m_menu) {
         m_menu = new QMenu(m_table);
@@ -138,8 +138,12 @@ void StatisticsLauncher::showMenu(const QPoint& globalPosition)
         m_menu->addAction(m_action);
     }
     // Some platforms send both a context menu event and the key itself.
-    if (!m_menu->isVisible())
-        m_menu->popup(globalPosition);
+    if (m_menu->isVisible())
+        return;
+    m_menu->popup(globalPosition);
+    // From the keyboard, Return takes the item at once.
+    if (fromKeyboard)
+        m_menu->setActiveAction(m_action);
 }
 
 bool StatisticsLauncher::eventFilter(QObject* watched, QEvent* event)
@@ -149,7 +153,7 @@ bool StatisticsLauncher::eventFilter(QObject* watched, QEvent* event)
         const QPoint at = request->reason() == QContextMenuEvent::Mouse
             ? request->globalPos()
             : keyboardMenuPosition();
-        showMenu(at);
+        showMenu(at, request->reason() != QContextMenuEvent::Mouse);
         return true;
     }
     if (watched == m_table && event->type() == QEvent::KeyPress) {
@@ -157,7 +161,7 @@ bool StatisticsLauncher::eventFilter(QObject* watched, QEvent* event)
         const bool menuKey = key->key() == Qt::Key_Menu && key->modifiers() == Qt::NoModifier;
         const bool shiftF10 = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
         if (menuKey || shiftF10) {
-            showMenu(keyboardMenuPosition());
+            showMenu(keyboardMenuPosition(), true);
             return true;
         }
     }

@@ -38,7 +38,7 @@ protected:
 
 private:
     class TableRows;
-    void showMenu(const QPoint& globalPosition);
+    void showMenu(const QPoint& globalPosition, bool fromKeyboard);
     QPoint keyboardMenuPosition() const;
     bool load();
 

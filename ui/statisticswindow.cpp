@@ -62,6 +62,8 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     , m_rows(rows)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the game window ends the program, this one open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("StatisticsWindow"));
     setWindowTitle(QStringLiteral("成績"));
     if (mainWindow)
@@ -118,7 +120,6 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     m_plot->setObjectName(QStringLiteral("chart"));
     m_plot->setFont(face);
     m_plot->setMinimumHeight(240);
-    m_plot->setNoAntialiasingOnDrag(true);
     QFont axisFont = face;
     m_plot->xAxis->setLabelFont(axisFont);
     m_plot->yAxis->setLabelFont(axisFont);

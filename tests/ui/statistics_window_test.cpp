@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QFontInfo>
 #include <QMenu>
 #include <QRawFont>
@@ -122,6 +123,7 @@ private slots:
     void fullHistoryDropsItsOldestInTheChartToo();
     void hoveringAPointShowsItsRow();
     void savesThePicture();
+    void closingTheGameEndsTheProgram();
     void japaneseTextsInAJapaneseFace();
     void fitsBesideTheGameWindow();
 
@@ -178,8 +180,13 @@ void StatisticsWindowTest::opensFromTheTablesMenu()
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QVERIFY(item->isShortcutVisibleInContextMenu());
     QVERIFY(!w.statistics->window());
-    menu->close();
-    item->trigger();
+    if (how == QLatin1String("mouse")) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    } else {
+        // From the keyboard the item is chosen already.
+        QCOMPARE(menu->activeAction(), item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
     QWidget* window = w.statistics->window();
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -351,6 +358,17 @@ void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
     QCOMPARE(times->data()->at(0)->value, 60.01);
     QCOMPARE(times->data()->at(kMaxHistoryRecords - 1)->value, 33.32);
     QCOMPARE(graphNamed(plot, QStringLiteral("12回平均"))->dataCount(), kMaxHistoryRecords - 11);
+    // The ranges: every game, the last 1,000, the last 100.
+    auto* range = window->findChild<QComboBox*>(QStringLiteral("range"));
+    QCOMPARE(range->count(), 3);
+    const QList<double> lowest{0.5, kMaxHistoryRecords - 999.5, kMaxHistoryRecords - 99.5};
+    for (int i = 0; i < 3; ++i) {
+        range->setCurrentIndex(i);
+        QCOMPARE(plot->xAxis->range().lower, lowest[i]);
+        QCOMPARE(plot->xAxis->range().upper, kMaxHistoryRecords + 0.5);
+        // The slowest game shown stays within the axis.
+        QVERIFY(plot->yAxis->range().upper >= 60 + (kMaxHistoryRecords - 1) / 100.0);
+    }
 }
 
 void StatisticsWindowTest::hoveringAPointShowsItsRow()
@@ -375,12 +393,37 @@ void StatisticsWindowTest::savesThePicture()
     Form1& w = shown();
     auto* window = opened(w);
     QVERIFY(window);
-    QCOMPARE(window->findChild<QPushButton*>(QStringLiteral("save"))->text(), QStringLiteral("画像を保存..."));
-    auto* plot = window->findChild<QCustomPlot*>();
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("save"));
+    QCOMPARE(save->text(), QStringLiteral("画像を保存..."));
     const QString path = m_folder->path(QStringLiteral("chart.png"));
-    QVERIFY(plot->savePng(path));
+    // The file dialog, answered with a name.
+    QTimer::singleShot(0, window, [path] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("画像を保存"));
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    save->click();
     const QImage image(path);
+    QVERIFY(!image.isNull());
+    auto* plot = window->findChild<QCustomPlot*>();
     QCOMPARE(image.size(), plot->size() * plot->devicePixelRatioF());
+}
+
+void StatisticsWindowTest::closingTheGameEndsTheProgram()
+{
+    Form1& w = shown();
+    QPointer<QWidget> window = opened(w);
+    QVERIFY(window);
+    // Only the game window keeps the program going (lastWindowClosed is
+    // emitted only in a running exec()).
+    QVERIFY(w.testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(w.close());
+    // The window goes with the game's.
+    m_window.reset();
+    QVERIFY(!window);
 }
 
 // Every text of the window resolves to a face that has all its characters,
