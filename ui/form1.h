@@ -2,8 +2,7 @@
 #pragma once
 
 #include "gamestate.h"
-#include "historyfile.h"
-#include "historyrecord.h"
+#include "messagebox.h"
 #include "randomsource.h"
 
 #include <QWidget>
@@ -11,10 +10,10 @@
 #include <array>
 
 class FlexGrid;
+class HistoryTable;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QMessageBox;
 class QPushButton;
 class QTimer;
 
@@ -51,12 +50,9 @@ public:
     void Grid_Add_Item(); // appends the record of the game just cleared, to the table only
     void OverSave();      // writes every record row of the table to date.txt
 
-    // Message box results and button sets, as the rest of the program reads them.
-    enum MessageResult { Ok = 1, Yes = 6, No = 7 };
-    enum MessageButtons { OkOnly = 0, YesNo = 4 };
-    // A modal box with Japanese buttons and no icon, wide enough for its
-    // title; without a title it shows the application's. Returns Ok, Yes or No.
-    int messageBox(const QString& text, MessageButtons buttons = OkOnly, const QString& title = {});
+    // The window's modal box (ModalBox); without a title it shows the
+    // application's. Returns Ok, Yes or No.
+    int messageBox(const QString& text, ModalBox::Buttons buttons = ModalBox::OkOnly, const QString& title = {});
 
     // The controls, named as in the window's design.
     std::array<QPushButton*, kBoardSize> Command1{}; // the board, row by row from the top left
@@ -77,7 +73,6 @@ public:
 
     // The game's data.
     GameState game;       // the one game state, for the program's life
-    qint16 rowNumber = 0; // number of the history record being loaded or appended
 
     // ---- End of what is public for the tests.
 
@@ -99,14 +94,13 @@ private:
     void centreFrameOnce();
     void eraseButton(int index);
     void showOnBoard(const QString& caption);
-    void loadHistoryRecord(const HistoryRecord& loaded);
     // Tells the player of a problem with the history: a box, or standard
     // error once a shutdown has begun. A problem already told since the last
     // good save is not told again, except at the close.
     void reportProblem(const QString& text);
     bool shuttingDown() const;
 
-    HistoryRecord record;   // working storage of the history operations, one record at a time
+    HistoryTable* m_history = nullptr; // the operations of mfg_Grid and date.txt
     RandomSource random{0}; // the deal's generator, seeded from the clock at Load
 
     // Handlers that may wait in a box count themselves here, so that a close
@@ -114,13 +108,10 @@ private:
     class Busy;
     int m_busy = 0;
     bool m_closeWhenDone = false;
-    QMessageBox* m_openBox = nullptr;
+    ModalBox* m_openBox = nullptr;
     bool m_shutdownRequested = false;
 
     bool m_unloaded = false;
-    bool m_historyUnreadable = false; // never replace the file: it could not be read or kept
-    HistoryFile::ReadReport m_loadReport;
-    bool m_unsaved = false;           // the table holds a record the file lacks
     QString m_lastReported;
     bool m_framePlaced = false;       // centred once the window manager's frame was known
 };

@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "flexgrid.h"
 #include "historyfile.h"
+#include "historytable.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -17,6 +18,11 @@ namespace {
 // erasing off, the second the other way round.
 const QByteArray kTwoRecords = QByteArray("\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n"
                                           "\"2026/12/22\",\"9:05:00\",0,\"1:00:42\",\"1.25\x95\x62\",\"\",\"\x81\x9b\"\r\n");
+
+int rowNumberOf(const Form1& w)
+{
+    return w.findChild<HistoryTable*>()->rowNumber();
+}
 
 QStringList rowOf(const FlexGrid& grid, int row)
 {
@@ -152,7 +158,7 @@ void HistoryTableTest::missingFileIsAnEmptyHistory()
     WindowFolder folder;
     Form1 w;
     QCOMPARE(w.mfg_Grid->Rows(), 1);
-    QCOMPARE(int(w.rowNumber), 1);
+    QCOMPARE(rowNumberOf(w), 1);
     QVERIFY(!folder.exists()); // nothing is written until the window closes
     w.Grid_Add_Item();
     QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
@@ -175,7 +181,7 @@ void HistoryTableTest::loadShowsEveryRecord()
             QCOMPARE(grid.CellAlignment(r, c), FlexGrid::kAlignCenterCenter);
     QCOMPARE(grid.Row(), 2);
     QCOMPARE(grid.Col(), 7);
-    QCOMPARE(int(w.rowNumber), 3);
+    QCOMPARE(rowNumberOf(w), 3);
     // The view shows the same, and cannot be edited.
     w.mfg_Grid->refreshView();
     QCOMPARE(grid.model()->rowCount(), 2);
@@ -219,7 +225,7 @@ void HistoryTableTest::appendAfterLoad()
     w.Grid_Add_Item();
     QCOMPARE(w.mfg_Grid->Rows(), 4);
     QCOMPARE(w.mfg_Grid->TextMatrix(3, 0), QStringLiteral("3"));
-    QCOMPARE(int(w.rowNumber), 3);
+    QCOMPARE(rowNumberOf(w), 3);
     QCOMPARE(w.mfg_Grid->Row(), 3);
     QCOMPARE(w.mfg_Grid->Col(), 7);
     for (int c = 0; c < 8; ++c)
@@ -488,7 +494,7 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     QVERIFY(HistoryFile::write(folder.path(), records));
     Form1 w;
     QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
-    QCOMPARE(int(w.rowNumber), kMaxHistoryRecords + 1);
+    QCOMPARE(rowNumberOf(w), kMaxHistoryRecords + 1);
     w.lbl_s->setText(QStringLiteral("newest"));
     w.Grid_Add_Item();
     QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
@@ -496,7 +502,7 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
     QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
     QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 0), QString::number(kMaxHistoryRecords));
-    QCOMPARE(int(w.rowNumber), kMaxHistoryRecords);
+    QCOMPARE(rowNumberOf(w), kMaxHistoryRecords);
     w.close();
     Form1 again;
     QCOMPARE(again.mfg_Grid->Rows(), kMaxHistoryRecords + 1);

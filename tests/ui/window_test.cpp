@@ -448,7 +448,7 @@ void WindowTest::boxTitleShowsWhole()
         QTRY_VERIFY_WITH_TIMEOUT((extents = frameExtents(id)).has_value(), 10000);
         frame = clientOnServer(id).marginsAdded(*extents);
     });
-    w.messageBox(text, yesNo ? Form1::YesNo : Form1::OkOnly, yesNo ? title : QString());
+    w.messageBox(text, yesNo ? ModalBox::YesNo : ModalBox::OkOnly, yesNo ? title : QString());
     QVERIFY(extents.has_value());
     QCOMPARE(seen.title, title);
     QCOMPARE(seen.buttons, buttons);
