@@ -387,15 +387,25 @@ void Form1::Command1_Click(int index)
         if (value(chk3_delete) == 1)
             eraseButton(game.pressedIndex);
         Timer1->stop();
-        messageBox(kAllClearMessage);
-        lbl_nextchar->setText(kAllClearLabel);
-        if (value(chk4_Save) == 0) {
-            Grid_Add_Item();
-            // At once, not only at the close: a crash or a power cut must not
-            // take the game with it.
-            OverSave();
-        }
+        allClear();
         break;
+    }
+}
+
+// The record of a cleared game is made once its box has been dismissed. It
+// is on the disk before the box opens too, so that a crash or a lost display
+// while the box waits cannot take the game; the save after the box replaces it.
+void Form1::allClear()
+{
+    if (value(chk4_Save) == 0)
+        m_history->saveWith(newRecord()); // a failure is told by the save after the box
+    messageBox(kAllClearMessage);
+    lbl_nextchar->setText(kAllClearLabel);
+    if (value(chk4_Save) == 0) {
+        Grid_Add_Item();
+        // At once, not only at the close: a crash or a power cut must not
+        // take the game with it.
+        OverSave();
     }
 }
 
@@ -414,7 +424,8 @@ void Form1::Grid_Open()
     }
 }
 
-void Form1::Grid_Add_Item()
+// The record of the game just cleared, as the window shows it now.
+HistoryRecord Form1::newRecord() const
 {
     const QDateTime now = QDateTime::currentDateTime();
     HistoryRecord record;
@@ -425,7 +436,12 @@ void Form1::Grid_Add_Item()
     record.misses = game.missCount;
     record.hintMark = hintMark(value(chk1_next));
     record.eraseMark = eraseMark(value(chk3_delete));
-    m_history->append(record);
+    return record;
+}
+
+void Form1::Grid_Add_Item()
+{
+    m_history->append(newRecord());
 }
 
 void Form1::OverSave()

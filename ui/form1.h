@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gamestate.h"
+#include "historyrecord.h"
 #include "messagebox.h"
 #include "randomsource.h"
 
@@ -93,6 +94,8 @@ private:
     void placeOnScreen();
     void centreFrameOnce();
     void eraseButton(int index);
+    void allClear();
+    HistoryRecord newRecord() const;
     void showOnBoard(const QString& caption);
     // Tells the player of a problem with the history: a box, or standard
     // error once a shutdown has begun. A problem already told since the last

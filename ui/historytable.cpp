@@ -80,28 +80,33 @@ void HistoryTable::append(const HistoryRecord& record)
     emit changed();
 }
 
-void HistoryTable::removeLast()
-{
-    if (m_grid->Rows() <= 1)
-        return;
-    m_grid->setRows(m_grid->Rows() - 1);
-    m_unsaved = true;
-    emit changed();
-}
-
 HistoryTable::SaveResult HistoryTable::save()
 {
+    return write(nullptr);
+}
+
+HistoryTable::SaveResult HistoryTable::saveWith(const HistoryRecord& pending)
+{
+    return write(&pending);
+}
+
+HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending)
+{
     if (m_mustNotReplace)
-        return {false, m_unsaved ? HistoryMessages::notSaved(m_loadReport, m_path) : QString()};
+        return {false, m_unsaved || pending ? HistoryMessages::notSaved(m_loadReport, m_path) : QString()};
     m_grid->setVisible(false);
-    int row = 1;
+    // A full history makes room as append() will.
+    int row = pending && recordCount() >= kMaxHistoryRecords ? 2 + recordCount() - kMaxHistoryRecords : 1;
     FileFailure failure;
     const bool saved = HistoryFile::write(
         m_path,
         [&](HistoryRecord& out) {
-            if (row >= m_grid->Rows())
+            if (row < m_grid->Rows())
+                out = recordAt(row);
+            else if (pending && row == m_grid->Rows())
+                out = *pending;
+            else
                 return false;
-            out = recordAt(row);
             ++row;
             return true;
         },
@@ -113,7 +118,7 @@ HistoryTable::SaveResult HistoryTable::save()
     }
     // Only a failure that loses a game is worth a word: a close with nothing
     // played in a folder that takes no file says nothing.
-    return {false, m_unsaved ? HistoryMessages::cannotSave(failure, m_path) : QString()};
+    return {false, m_unsaved || pending ? HistoryMessages::cannotSave(failure, m_path) : QString()};
 }
 
 QString HistoryTable::emptyFile()

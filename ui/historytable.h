@@ -26,9 +26,6 @@ public:
     // oldest record and numbers the rest again from 1.
     void append(const HistoryRecord& record);
 
-    // Takes the last record off the table.
-    void removeLast();
-
     struct SaveResult {
         bool saved = false;
         QString problem; // what to tell the player; empty when nothing is worth a word
@@ -36,6 +33,9 @@ public:
     // Writes every record row to the file; a file that must never be
     // replaced is left alone.
     SaveResult save();
+    // Writes the file as it will be once `pending` is appended; the table
+    // stays as it is.
+    SaveResult saveWith(const HistoryRecord& pending);
 
     // Empties the file (the table stays as it is). Returns what to tell the
     // player when it could not be emptied, else empty.
@@ -57,6 +57,8 @@ signals:
     void changed();
 
 private:
+    SaveResult write(const HistoryRecord* pending);
+
     FlexGrid* m_grid;
     QString m_path;
     qint16 m_rowNumber = 0;

@@ -113,12 +113,14 @@ void GameTest::allClearInOrder()
     bool timerOff = false;
     QString labelDuring, clockDuring;
     int rowsDuring = -1;
+    QByteArray fileDuring;
     QDateTime dismissed;
     answerNextBox(&seen, {}, [&] {
         timerOff = !w.Timer1->isActive();
         labelDuring = w.lbl_nextchar->text();
         clockDuring = w.lbl_s->text();
         rowsDuring = w.mfg_Grid->Rows();
+        fileDuring = m_folder->read();
         QTest::qWait(1100);
         dismissed = QDateTime::currentDateTime();
     });
@@ -131,6 +133,9 @@ void GameTest::allClearInOrder()
     QCOMPARE(clockDuring, QStringLiteral("0:35:07"));
     QCOMPARE(labelDuring, QStringLiteral("48"));
     QCOMPARE(rowsDuring, 1);
+    // On the disk already, lest a crash while the box waits take the game.
+    QCOMPARE(fileDuring.count("\r\n"), 1);
+    QVERIFY(fileDuring.contains("\"0:35:07\",\"0.73"));
     QCOMPARE(w.lbl_nextchar->text(), QStringLiteral("ALL CLEAR"));
     QCOMPARE(w.mfg_Grid->Rows(), 2);
     QCOMPARE(w.mfg_Grid->TextMatrix(1, 4), QStringLiteral("0:35:07"));

@@ -507,6 +507,19 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     Form1 again;
     QCOMPARE(again.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
     QCOMPARE(again.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
+
+    // While the all-clear box is open the file already holds the game, with
+    // the oldest record gone as in the table afterwards.
+    QList<HistoryRecord> during;
+    answerNextBox(nullptr, {}, [&] {
+        HistoryFile::read(folder.path(), [&](const HistoryRecord& r) { during << r; });
+    });
+    playToTheEnd(again);
+    QCOMPARE(during.size(), kMaxHistoryRecords);
+    QCOMPARE(during.first().playTime, QStringLiteral("2"));
+    QCOMPARE(during.last().playTime, again.lbl_s->text());
+    QCOMPARE(again.mfg_Grid->TextMatrix(1, 4), QStringLiteral("2"));
+    QCOMPARE(folder.read().count("\r\n"), kMaxHistoryRecords);
 }
 
 void HistoryTableTest::oversizedFileKeepsTheNewest()

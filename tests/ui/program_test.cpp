@@ -136,7 +136,8 @@ private slots:
     void signalSavesTheHistory_data();
     void signalSavesTheHistory();
     void killAfterAllClearLosesNothing();
-    void signalDuringAllClearBoxSavesTheRecord();
+    void endDuringAllClearBoxKeepsTheRecord_data();
+    void endDuringAllClearBoxKeepsTheRecord();
     void secondCopyWritesNothing_data();
     void secondCopyWritesNothing();
     void staleLockIsTakenOver();
@@ -192,20 +193,40 @@ void ProgramTest::killAfterAllClearLosesNothing()
     QVERIFY(saved.startsWith(kRecord));
 }
 
-// A logout while the all-clear box is open: the box goes, the record is
-// added and saved, then the program ends, asking nothing more.
-void ProgramTest::signalDuringAllClearBoxSavesTheRecord()
+void ProgramTest::endDuringAllClearBoxKeepsTheRecord_data()
 {
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("SIGTERM (logout)") << int(SIGTERM) << 0;
+    QTest::newRow("SIGKILL") << int(SIGKILL) << -1;
+}
+
+// The record is on the disk while the all-clear box is open. A logout makes
+// the box go, the record is made again and saved, and the program ends
+// asking nothing more; a kill finds the record already there.
+void ProgramTest::endDuringAllClearBoxKeepsTheRecord()
+{
+    QFETCH(int, signal);
+    QFETCH(int, exitCode);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.txt"));
     put(path, kRecord);
     Run player(dir.path(), kPlayer, {QStringLiteral("0"), QStringLiteral("hold")});
     QVERIFY(player.started());
     QVERIFY(player.waitForLine(QStringLiteral("box open")));
-    QCOMPARE(recordsIn(bytesOf(path)), 1);
-    player.signal(SIGTERM);
-    QCOMPARE(player.finish(), 0);
-    QCOMPARE(recordsIn(bytesOf(path)), 2);
+    const QByteArray duringTheBox = bytesOf(path);
+    QCOMPARE(recordsIn(duringTheBox), 2);
+    QVERIFY(duringTheBox.startsWith(kRecord));
+    player.signal(signal);
+    QCOMPARE(player.finish(), exitCode);
+    const QByteArray saved = bytesOf(path);
+    QCOMPARE(recordsIn(saved), 2);
+    QVERIFY(saved.startsWith(kRecord));
+    // The same game: only the date and time of day may differ.
+    const auto itemsAfterTheTime = [](const QByteArray& bytes) {
+        return bytes.mid(kRecord.size()).split(',').mid(2);
+    };
+    QCOMPARE(itemsAfterTheTime(saved), itemsAfterTheTime(duringTheBox));
     QVERIFY(player.problemBoxes().isEmpty());
 }
 
