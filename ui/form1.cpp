@@ -70,9 +70,10 @@ int value(const QCheckBox* box)
     return box->isChecked() ? 1 : 0;
 }
 
-Form1::Form1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+Form1::Form1(MissSoundPlayer& missSound)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_missSound(missSound)
 {
     Fonts::installSubstitutions();
     setObjectName(QStringLiteral("Form1"));
@@ -376,7 +377,7 @@ void Form1::Command1_Click(int index)
     switch (judgePress(game, index, number)) {
     case PressResult::Miss:
         if (value(chk2_sound) == 1)
-            MissSound::play(kSoundName);
+            m_missSound.play(kSoundName);
         break;
     case PressResult::Correct:
         if (value(chk3_delete) == 1)

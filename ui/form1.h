@@ -4,6 +4,7 @@
 #include "gamestate.h"
 #include "historyrecord.h"
 #include "messagebox.h"
+#include "misssound.h"
 #include "randomsource.h"
 
 #include <QWidget>
@@ -24,7 +25,8 @@ class QTimer;
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    // The window plays the sound of a wrong press through `missSound`.
+    explicit Form1(MissSoundPlayer& missSound = MissSoundPlayer::system());
     ~Form1() override;
 
     // A shutdown, logout or interrupt: the window closes as soon as the
@@ -105,6 +107,7 @@ private:
 
     HistoryTable* m_history = nullptr; // the operations of mfg_Grid and date.txt
     RandomSource random{0}; // the deal's generator, seeded from the clock at Load
+    MissSoundPlayer& m_missSound;
 
     // Handlers that may wait in a box count themselves here, so that a close
     // that comes meanwhile waits for them.

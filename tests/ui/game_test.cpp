@@ -20,6 +20,8 @@ private slots:
     void clearedStateRepeats();
     void pressDuringCountdown();
     void missesStopAtTheLimit();
+    void missSoundOnlyWithTheBox_data();
+    void missSoundOnlyWithTheBox();
     void wholeGameByMouse();
 
 private:
@@ -221,6 +223,47 @@ void GameTest::missesStopAtTheLimit()
     QCOMPARE(w.mfg_Grid->TextMatrix(1, 3), QStringLiteral("32767"));
     w.close();
     QVERIFY(m_folder->read().contains(",32767,"));
+}
+
+void GameTest::missSoundOnlyWithTheBox_data()
+{
+    QTest::addColumn<bool>("soundTicked");
+    QTest::newRow("不正解の時に音を鳴らす ticked") << true;
+    QTest::newRow("not ticked") << false;
+}
+
+// The window plays no.wav by its bare name, once for each miss, after the
+// miss is counted; correct presses and the all clear are silent.
+void GameTest::missSoundOnlyWithTheBox()
+{
+    QFETCH(bool, soundTicked);
+    struct Recorder final : MissSoundPlayer {
+        QStringList names;
+        QList<int> missesAtPlay;
+        const Form1* window = nullptr;
+        void play(const QString& name) override
+        {
+            names << name;
+            missesAtPlay << window->game.missCount;
+        }
+    } recorder;
+    Form1 w(recorder);
+    recorder.window = &w;
+    w.chk2_sound->setChecked(soundTicked);
+    startPlay(w);
+    w.Command1_Click(buttonShowing(w, 30));
+    for (int n = 1; n < 48; ++n)
+        w.Command1_Click(buttonShowing(w, n));
+    w.Command1_Click(buttonShowing(w, 30)); // pressed already: a miss
+    answerNextBox(nullptr);
+    w.Command1_Click(buttonShowing(w, 48));
+    QCOMPARE(int(w.game.missCount), 2);
+    if (soundTicked) {
+        QCOMPARE(recorder.names, QStringList({"no.wav", "no.wav"}));
+        QCOMPARE(recorder.missesAtPlay, QList<int>({1, 2}));
+    } else {
+        QVERIFY(recorder.names.isEmpty());
+    }
 }
 
 // A whole game through the mouse, one deliberate miss on the way.
