@@ -63,12 +63,13 @@ QIcon windowIconImages()
     return icon;
 }
 
-} // namespace
-
+// A check box's value as the game reads it: 0 unticked, 1 ticked.
 int value(const QCheckBox* box)
 {
     return box->isChecked() ? 1 : 0;
 }
+
+} // namespace
 
 Form1::Form1(MissSoundPlayer& missSound)
     : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
@@ -122,7 +123,6 @@ void Form1::createControls()
     mfg_Grid = place(new FlexGrid(this), "mfg_Grid");
     mfg_Grid->horizontalHeader()->setFont(mfg_Grid->font());
     m_history = new HistoryTable(mfg_Grid, historyPath(), this);
-    m_history->setObjectName(QStringLiteral("history"));
 
     // The frame is only drawn behind the options, which belong to the window.
     Frame1 = place(new QGroupBox(this), "Frame1");

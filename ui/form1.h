@@ -37,9 +37,14 @@ public:
     // The file the history lives in, in the current folder.
     static QString historyPath();
 
-    // ---- Public only for the tests and benchmarks, which drive the window
-    // through its own handlers and read its controls and data. The program
-    // itself reaches none of this from outside the window.
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    // Tests and benchmarks drive the window through its own handlers.
+    friend class WindowDriver;
 
     // The window's events, named as in its design.
     void cmd_start_Click();         // START: the countdown from 3, in any state
@@ -75,16 +80,8 @@ public:
     QTimer* Timer1 = nullptr;         // the play clock's timer, 10 ms
 
     // The game's data.
-    GameState game;       // the one game state, for the program's life
+    GameState game; // the one game state, for the program's life
 
-    // ---- End of what is public for the tests.
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
-private:
     // Load: seeds the deal's generator and fills the history table.
     void Form_Load();
     // Unload: saves the history; the program ends once the window has closed.
@@ -122,5 +119,3 @@ private:
     bool m_framePlaced = false;       // centred once the window manager's frame was known
 };
 
-// A check box's value as the game reads it: 0 unticked, 1 ticked.
-int value(const QCheckBox* box);

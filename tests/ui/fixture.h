@@ -71,21 +71,21 @@ inline qint64 missWithSound(Form1& w)
     if (!QTest::qWaitForWindowExposed(&w))
         return -1;
     startPlay(w);
-    w.chk2_sound->setChecked(true);
-    if (!QTest::qWaitFor([&w] { return !w.lbl_s->text().isEmpty(); }))
+    drive(w).chk2_sound()->setChecked(true);
+    if (!QTest::qWaitFor([&w] { return !drive(w).lbl_s()->text().isEmpty(); }))
         return -1;
-    QSignalSpy ticks(w.Timer1, &QTimer::timeout);
+    QSignalSpy ticks(drive(w).Timer1(), &QTimer::timeout);
     QTest::qWait(50);
     const qsizetype ticksBefore = ticks.count();
-    const QString clockBefore = w.lbl_s->text();
+    const QString clockBefore = drive(w).lbl_s()->text();
     QElapsedTimer timer;
     timer.start();
-    w.Command1_Click(buttonShowing(w, 30));
+    drive(w).Command1_Click(buttonShowing(w, 30));
     const qint64 took = timer.elapsed();
     [&] {
         QCOMPARE(ticks.count(), ticksBefore);
-        QCOMPARE(w.lbl_s->text(), clockBefore);
-        QCOMPARE(int(w.game.missCount), 1);
+        QCOMPARE(drive(w).lbl_s()->text(), clockBefore);
+        QCOMPARE(int(drive(w).game().missCount), 1);
     }();
     return took;
 }

@@ -73,9 +73,9 @@ void FlexGridTest::windowTableIsDrawnCentred()
     WindowFolder folder;
     folder.write(kTwoRecords);
     Form1 w;
-    w.Grid_Add_Item();
-    w.mfg_Grid->refreshView();
-    const FlexGrid& grid = *w.mfg_Grid;
+    drive(w).Grid_Add_Item();
+    drive(w).mfg_Grid()->refreshView();
+    const FlexGrid& grid = *drive(w).mfg_Grid();
     QCOMPARE(grid.model()->rowCount(), 3);
     for (int row = 0; row <= 3; ++row) {
         for (int col = 0; col < FlexGrid::kCols; ++col)

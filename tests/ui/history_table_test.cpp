@@ -2,7 +2,6 @@
 #include "fixture.h"
 #include "flexgrid.h"
 #include "historyfile.h"
-#include "historytable.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -18,11 +17,6 @@ namespace {
 // erasing off, the second the other way round.
 const QByteArray kTwoRecords = QByteArray("\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n"
                                           "\"2026/12/22\",\"9:05:00\",0,\"1:00:42\",\"1.25\x95\x62\",\"\",\"\x81\x9b\"\r\n");
-
-int rowNumberOf(const Form1& w)
-{
-    return w.findChild<HistoryTable*>()->rowNumber();
-}
 
 QStringList rowOf(const FlexGrid& grid, int row)
 {
@@ -117,7 +111,7 @@ void playToTheEnd(Form1& w)
 {
     startPlay(w);
     for (int n = 1; n <= kBoardSize; ++n)
-        w.Command1_Click(buttonShowing(w, n));
+        drive(w).Command1_Click(buttonShowing(w, n));
 }
 
 } // namespace
@@ -157,11 +151,11 @@ void HistoryTableTest::missingFileIsAnEmptyHistory()
 {
     WindowFolder folder;
     Form1 w;
-    QCOMPARE(w.mfg_Grid->Rows(), 1);
-    QCOMPARE(rowNumberOf(w), 1);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
+    QCOMPARE(drive(w).rowNumber(), 1);
     QVERIFY(!folder.exists()); // nothing is written until the window closes
-    w.Grid_Add_Item();
-    QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
+    drive(w).Grid_Add_Item();
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 0), QStringLiteral("1"));
     w.close();
     QVERIFY(folder.exists());
     QCOMPARE(folder.read().count("\r\n"), 1);
@@ -172,7 +166,7 @@ void HistoryTableTest::loadShowsEveryRecord()
     WindowFolder folder;
     folder.write(kTwoRecords);
     Form1 w;
-    const FlexGrid& grid = *w.mfg_Grid;
+    const FlexGrid& grid = *drive(w).mfg_Grid();
     QCOMPARE(grid.Rows(), 3);
     QCOMPARE(rowOf(grid, 1), QStringList({"1", "2005/8/7", "15:41:24", "3", "0:35:07", "0.73秒", "○", ""}));
     QCOMPARE(rowOf(grid, 2), QStringList({"2", "2026/12/22", "9:05:00", "0", "1:00:42", "1.25秒", "", "○"}));
@@ -181,9 +175,9 @@ void HistoryTableTest::loadShowsEveryRecord()
             QCOMPARE(grid.CellAlignment(r, c), FlexGrid::kAlignCenterCenter);
     QCOMPARE(grid.Row(), 2);
     QCOMPARE(grid.Col(), 7);
-    QCOMPARE(rowNumberOf(w), 3);
+    QCOMPARE(drive(w).rowNumber(), 3);
     // The view shows the same, and cannot be edited.
-    w.mfg_Grid->refreshView();
+    drive(w).mfg_Grid()->refreshView();
     QCOMPARE(grid.model()->rowCount(), 2);
     QCOMPARE(grid.model()->index(1, 5).data().toString(), QStringLiteral("1.25秒"));
     QCOMPARE(grid.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("プレイ時間"));
@@ -210,26 +204,26 @@ void HistoryTableTest::appendAfterLoad()
     const auto window = shownOverTwoRecords(folder);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Form1& w = *window;
-    w.mfg_Grid->refreshView();
+    drive(w).mfg_Grid()->refreshView();
     if (row > 0) {
         // Click the cell, as a player would.
-        const QModelIndex index = w.mfg_Grid->model()->index(row - 1, col);
-        const QRect cell = w.mfg_Grid->visualRect(index);
-        QTest::mouseClick(w.mfg_Grid->viewport(), Qt::LeftButton, {}, cell.center());
+        const QModelIndex index = drive(w).mfg_Grid()->model()->index(row - 1, col);
+        const QRect cell = drive(w).mfg_Grid()->visualRect(index);
+        QTest::mouseClick(drive(w).mfg_Grid()->viewport(), Qt::LeftButton, {}, cell.center());
     } else {
-        w.mfg_Grid->setRow(row);
-        w.mfg_Grid->setCol(col);
+        drive(w).mfg_Grid()->setRow(row);
+        drive(w).mfg_Grid()->setCol(col);
     }
-    QCOMPARE(w.mfg_Grid->Row(), row);
-    QCOMPARE(w.mfg_Grid->Col(), col);
-    w.Grid_Add_Item();
-    QCOMPARE(w.mfg_Grid->Rows(), 4);
-    QCOMPARE(w.mfg_Grid->TextMatrix(3, 0), QStringLiteral("3"));
-    QCOMPARE(rowNumberOf(w), 3);
-    QCOMPARE(w.mfg_Grid->Row(), 3);
-    QCOMPARE(w.mfg_Grid->Col(), 7);
+    QCOMPARE(drive(w).mfg_Grid()->Row(), row);
+    QCOMPARE(drive(w).mfg_Grid()->Col(), col);
+    drive(w).Grid_Add_Item();
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 4);
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(3, 0), QStringLiteral("3"));
+    QCOMPARE(drive(w).rowNumber(), 3);
+    QCOMPARE(drive(w).mfg_Grid()->Row(), 3);
+    QCOMPARE(drive(w).mfg_Grid()->Col(), 7);
     for (int c = 0; c < 8; ++c)
-        QCOMPARE(w.mfg_Grid->CellAlignment(3, c), FlexGrid::kAlignCenterCenter);
+        QCOMPARE(drive(w).mfg_Grid()->CellAlignment(3, c), FlexGrid::kAlignCenterCenter);
 }
 
 void HistoryTableTest::closeAndReopenKeepsTable()
@@ -239,20 +233,20 @@ void HistoryTableTest::closeAndReopenKeepsTable()
     QList<QStringList> before;
     {
         Form1 w;
-        w.lbl_s->setText(QStringLiteral("0:30:00"));
-        w.game.clockSeconds = 30;
-        w.Grid_Add_Item();
-        for (int r = 1; r < w.mfg_Grid->Rows(); ++r)
-            before << rowOf(*w.mfg_Grid, r);
+        drive(w).lbl_s()->setText(QStringLiteral("0:30:00"));
+        drive(w).game().clockSeconds = 30;
+        drive(w).Grid_Add_Item();
+        for (int r = 1; r < drive(w).mfg_Grid()->Rows(); ++r)
+            before << rowOf(*drive(w).mfg_Grid(), r);
         w.close();
     }
     const QByteArray saved = folder.read();
     QVERIFY(saved.startsWith(kTwoRecords)); // what was read is written back byte for byte
     QCOMPARE(saved.count("\r\n"), 3);
     Form1 again;
-    QCOMPARE(again.mfg_Grid->Rows(), 4);
+    QCOMPARE(drive(again).mfg_Grid()->Rows(), 4);
     for (int r = 1; r < 4; ++r)
-        QCOMPARE(rowOf(*again.mfg_Grid, r), before[r - 1]);
+        QCOMPARE(rowOf(*drive(again).mfg_Grid(), r), before[r - 1]);
     again.close();
     QCOMPARE(folder.read(), saved);
 }
@@ -263,7 +257,7 @@ void HistoryTableTest::closeWithHeaderOnlyLeavesEmptyFile()
     folder.write("stale");
     {
         Form1 w;
-        QCOMPARE(w.mfg_Grid->Rows(), 1);
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
         w.close();
     }
     QVERIFY(folder.exists());
@@ -286,13 +280,13 @@ void HistoryTableTest::closeDuringAGame()
     Form1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.Grid_Add_Item(); // a game cleared earlier in the run
-    w.cmd_start_Click();
+    drive(w).Grid_Add_Item(); // a game cleared earlier in the run
+    drive(w).cmd_start_Click();
     for (int i = 0; i < countdownTicks; ++i)
-        w.tmr_Count_Timer();
+        drive(w).tmr_Count_Timer();
     w.close();
-    QVERIFY(!w.tmr_Count->isActive());
-    QVERIFY(!w.Timer1->isActive());
+    QVERIFY(!drive(w).tmr_Count()->isActive());
+    QVERIFY(!drive(w).Timer1()->isActive());
     const QByteArray saved = folder.read();
     QVERIFY(saved.startsWith(kTwoRecords.left(kTwoRecords.indexOf('\n') + 1)));
     QCOMPARE(saved.count("\r\n"), 2);
@@ -317,15 +311,15 @@ void HistoryTableTest::recordFields()
     WindowFolder folder;
     Form1 w;
     const QStringList parts = clock.split(u':');
-    w.game.clockMinutes = static_cast<std::uint8_t>(parts[0].toInt());
-    w.game.clockSeconds = static_cast<std::uint8_t>(parts[1].toInt());
-    w.game.clockHundredths = static_cast<std::uint8_t>(parts[2].toInt());
-    w.game.missCount = 4;
-    w.lbl_s->setText(clock);
+    drive(w).game().clockMinutes = static_cast<std::uint8_t>(parts[0].toInt());
+    drive(w).game().clockSeconds = static_cast<std::uint8_t>(parts[1].toInt());
+    drive(w).game().clockHundredths = static_cast<std::uint8_t>(parts[2].toInt());
+    drive(w).game().missCount = 4;
+    drive(w).lbl_s()->setText(clock);
     const QDateTime before = QDateTime::currentDateTime();
-    w.Grid_Add_Item();
+    drive(w).Grid_Add_Item();
     const QDateTime after = QDateTime::currentDateTime();
-    const QStringList row = rowOf(*w.mfg_Grid, 1);
+    const QStringList row = rowOf(*drive(w).mfg_Grid(), 1);
     QCOMPARE(row[3], QStringLiteral("4"));
     QCOMPARE(row[4], clock);
     QCOMPARE(row[5], perCorrect);
@@ -346,14 +340,14 @@ void HistoryTableTest::marksFollowTheBoxesAtTheRecord()
     int row = 1;
     for (const auto& c : cases) {
         // Ticked the other way at the start of the game; what counts is the moment of the record.
-        w.chk1_next->setChecked(!c.hideHint);
-        w.chk3_delete->setChecked(!c.erase);
+        drive(w).chk1_next()->setChecked(!c.hideHint);
+        drive(w).chk3_delete()->setChecked(!c.erase);
         startPlay(w);
-        w.chk1_next->setChecked(c.hideHint);
-        w.chk3_delete->setChecked(c.erase);
-        w.Grid_Add_Item();
-        QCOMPARE(w.mfg_Grid->TextMatrix(row, 6), QString::fromUtf8(c.hint));
-        QCOMPARE(w.mfg_Grid->TextMatrix(row, 7), QString::fromUtf8(c.eraseMark));
+        drive(w).chk1_next()->setChecked(c.hideHint);
+        drive(w).chk3_delete()->setChecked(c.erase);
+        drive(w).Grid_Add_Item();
+        QCOMPARE(drive(w).mfg_Grid()->TextMatrix(row, 6), QString::fromUtf8(c.hint));
+        QCOMPARE(drive(w).mfg_Grid()->TextMatrix(row, 7), QString::fromUtf8(c.eraseMark));
         ++row;
     }
 }
@@ -374,10 +368,10 @@ void HistoryTableTest::clear()
     const auto window = shownOverTwoRecords(folder);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Form1& w = *window;
-    w.Grid_Add_Item(); // a record of this run, in the table only
+    drive(w).Grid_Add_Item(); // a record of this run, in the table only
     SeenBox seen;
     answerNextBox(&seen, answer);
-    w.cmdDel->click();
+    drive(w).cmdDel()->click();
     QCOMPARE(seen.title, QStringLiteral("履歴削除"));
     QCOMPARE(seen.text, QStringLiteral("履歴を削除してもいいですか？"));
     QCOMPARE(seen.buttons, QStringList({"はい(&Y)", "いいえ(&N)"}));
@@ -386,13 +380,13 @@ void HistoryTableTest::clear()
     if (cleared) {
         QCOMPARE(folder.read().size(), 0);
         QVERIFY(folder.exists());
-        QCOMPARE(w.mfg_Grid->Rows(), 1);
-        QCOMPARE(w.mfg_Grid->TextMatrix(0, 1), QStringLiteral("日付"));
-        w.Grid_Add_Item();
-        QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
+        QCOMPARE(drive(w).mfg_Grid()->TextMatrix(0, 1), QStringLiteral("日付"));
+        drive(w).Grid_Add_Item();
+        QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 0), QStringLiteral("1"));
     } else {
         QCOMPARE(folder.read(), kTwoRecords);
-        QCOMPARE(w.mfg_Grid->Rows(), 4);
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), 4);
     }
 }
 
@@ -419,8 +413,8 @@ void HistoryTableTest::clearByKey()
         QVERIFY(box);
         QTest::keyClick(box, Qt::Key(key));
     });
-    w.cmdDel_Click();
-    QCOMPARE(w.mfg_Grid->Rows(), cleared ? 1 : 3);
+    drive(w).cmdDel_Click();
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), cleared ? 1 : 3);
 }
 
 // A save that cannot be made leaves what was there and says so.
@@ -429,7 +423,7 @@ void HistoryTableTest::failedSaveKeepsTheOldFile()
     WindowFolder folder;
     folder.write(kTwoRecords);
     Form1 w;
-    w.Grid_Add_Item();
+    drive(w).Grid_Add_Item();
     // The disk "fills up": no file may grow past 100 bytes.
     rlimit old{};
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
@@ -457,8 +451,8 @@ void HistoryTableTest::unopenableFileIsNotReplaced()
     inside.write("mine");
     inside.close();
     Form1 w;
-    QCOMPARE(w.mfg_Grid->Rows(), 1);
-    w.Grid_Add_Item();
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
+    drive(w).Grid_Add_Item();
     SeenBox seen;
     answerNextBox(&seen);
     w.close();
@@ -474,7 +468,7 @@ void HistoryTableTest::unreadableLinesAreKeptBeside()
     folder.write(broken);
     {
         Form1 w;
-        QCOMPARE(w.mfg_Grid->Rows(), 3); // the two good records
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), 3); // the two good records
         w.close();
     }
     QCOMPARE(folder.read(), kTwoRecords);
@@ -493,20 +487,20 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
                                  QString::number(i), QStringLiteral("0.10秒"), QStringLiteral("○"), QString()};
     QVERIFY(HistoryFile::write(folder.path(), records));
     Form1 w;
-    QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
-    QCOMPARE(rowNumberOf(w), kMaxHistoryRecords + 1);
-    w.lbl_s->setText(QStringLiteral("newest"));
-    w.Grid_Add_Item();
-    QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
-    QCOMPARE(w.mfg_Grid->TextMatrix(1, 4), QStringLiteral("1"));
-    QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
-    QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
-    QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 0), QString::number(kMaxHistoryRecords));
-    QCOMPARE(rowNumberOf(w), kMaxHistoryRecords);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(drive(w).rowNumber(), kMaxHistoryRecords + 1);
+    drive(w).lbl_s()->setText(QStringLiteral("newest"));
+    drive(w).Grid_Add_Item();
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 4), QStringLiteral("1"));
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 0), QString::number(kMaxHistoryRecords));
+    QCOMPARE(drive(w).rowNumber(), kMaxHistoryRecords);
     w.close();
     Form1 again;
-    QCOMPARE(again.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
-    QCOMPARE(again.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
+    QCOMPARE(drive(again).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(drive(again).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
 
     // While the all-clear box is open the file already holds the game, with
     // the oldest record gone as in the table afterwards.
@@ -517,8 +511,8 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     playToTheEnd(again);
     QCOMPARE(during.size(), kMaxHistoryRecords);
     QCOMPARE(during.first().playTime, QStringLiteral("2"));
-    QCOMPARE(during.last().playTime, again.lbl_s->text());
-    QCOMPARE(again.mfg_Grid->TextMatrix(1, 4), QStringLiteral("2"));
+    QCOMPARE(during.last().playTime, drive(again).lbl_s()->text());
+    QCOMPARE(drive(again).mfg_Grid()->TextMatrix(1, 4), QStringLiteral("2"));
     QCOMPARE(folder.read().count("\r\n"), kMaxHistoryRecords);
 }
 
@@ -533,9 +527,9 @@ void HistoryTableTest::oversizedFileKeepsTheNewest()
     QVERIFY(HistoryFile::write(folder.path(), records));
     const QByteArray original = folder.read();
     Form1 w;
-    QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
-    QCOMPARE(w.mfg_Grid->TextMatrix(1, 4), QStringLiteral("10"));
-    QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QString::number(total - 1));
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 4), QStringLiteral("10"));
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 4), QString::number(total - 1));
     const QStringList copies = QDir(folder.path(QString())).entryList({QStringLiteral("date.txt.*")}, QDir::Files);
     QCOMPARE(copies.size(), 1);
     QCOMPARE(folder.read(copies[0]), original);
@@ -556,14 +550,14 @@ void HistoryTableTest::everyAllClearIsSavedAtOnce()
     WindowFolder folder;
     folder.write(kTwoRecords);
     Form1 w;
-    w.chk4_Save->setChecked(doNotSave);
+    drive(w).chk4_Save()->setChecked(doNotSave);
     BoxWatch boxes;
     playToTheEnd(w);
     QCOMPARE(boxes.texts, QStringList{QStringLiteral("全てクリアしました｡")});
     const QByteArray saved = folder.read();
     QVERIFY(saved.startsWith(kTwoRecords));
     QCOMPARE(saved.count("\r\n"), doNotSave ? 2 : 3);
-    QCOMPARE(w.mfg_Grid->Rows(), doNotSave ? 3 : 4);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), doNotSave ? 3 : 4);
 }
 
 // A shutdown while the all-clear box is open ends the box; the handler goes
@@ -577,10 +571,10 @@ void HistoryTableTest::shutdownDuringTheAllClearBox()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     startPlay(w);
     for (int n = 1; n < kBoardSize; ++n)
-        w.Command1_Click(buttonShowing(w, n));
+        drive(w).Command1_Click(buttonShowing(w, n));
     ShutdownDuringBox seen;
     shutdownDuringNextBox(w, &seen);
-    w.Command1_Click(buttonShowing(w, kBoardSize));
+    drive(w).Command1_Click(buttonShowing(w, kBoardSize));
     QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
     QVERIFY(seen.boxWent);
     QCOMPARE(folder.read().count("\r\n"), 3);
@@ -598,7 +592,7 @@ void HistoryTableTest::shutdownDuringTheCloseBox()
     Form1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.Grid_Add_Item();
+    drive(w).Grid_Add_Item();
     ShutdownDuringBox seen;
     shutdownDuringNextBox(w, &seen);
     {
@@ -621,13 +615,13 @@ void HistoryTableTest::shutdownNeverOpensABox()
     BoxWatch boxes;
     w.shutdownRequested();
     QVERIFY(!w.isVisible());
-    w.cmdDel_Click();
+    drive(w).cmdDel_Click();
     QCOMPARE(folder.read(), kTwoRecords); // the question is answered No
     {
         const FileSizeLimit full(100);
         playToTheEnd(w);
     }
-    QCOMPARE(w.mfg_Grid->Rows(), 4);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 4);
     QCOMPARE(folder.read(), kTwoRecords);
     QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
 }
@@ -646,7 +640,7 @@ void HistoryTableTest::damagedFileThatCannotBeKeptIsNeverReplaced()
         const FileSizeLimit full(1000); // the copy can't be written
         w = std::make_unique<Form1>();
     }
-    QCOMPARE(w->mfg_Grid->Rows(), 3);
+    QCOMPARE(drive(*w).mfg_Grid()->Rows(), 3);
     BoxWatch boxes;
     w->show();
     QTRY_COMPARE(boxes.texts.size(), 1);
@@ -657,7 +651,7 @@ void HistoryTableTest::damagedFileThatCannotBeKeptIsNeverReplaced()
     QCOMPARE(boxes.texts.size(), 3);
     QCOMPARE(boxes.texts[1], QStringLiteral("全てクリアしました｡"));
     QVERIFY2(boxes.texts[2].contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(boxes.texts[2]));
-    w->cmdDel_Click(); // Yes, but emptying would destroy what was not kept
+    drive(*w).cmdDel_Click(); // Yes, but emptying would destroy what was not kept
     QCOMPARE(boxes.texts.size(), 5);
     QVERIFY(boxes.texts[4].contains(QStringLiteral("履歴を削除できませんでした")));
     w->close();

@@ -34,7 +34,7 @@ void playToTheEnd(Form1& w)
 {
     startPlay(w);
     for (int n = 1; n <= kBoardSize; ++n)
-        w.Command1_Click(buttonShowing(w, n));
+        drive(w).Command1_Click(buttonShowing(w, n));
 }
 
 } // namespace

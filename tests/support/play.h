@@ -2,6 +2,7 @@
 #pragma once
 
 #include "form1.h"
+#include "windowdriver.h"
 
 #include <QPushButton>
 
@@ -10,7 +11,7 @@
 // The number a board button shows, or 0 when it is blank.
 inline int captionOf(const Form1& w, int index)
 {
-    return w.Command1[static_cast<size_t>(index)]->text().toInt();
+    return drive(w).Command1(index)->text().toInt();
 }
 
 // The board button that shows `number`, or -1.
@@ -18,7 +19,7 @@ inline int buttonShowing(const Form1& w, int number)
 {
     const QString caption = QString::number(number);
     for (int i = 0; i < kBoardSize; ++i) {
-        if (w.Command1[static_cast<size_t>(i)]->text() == caption)
+        if (drive(w).Command1(i)->text() == caption)
             return i;
     }
     return -1;
@@ -28,8 +29,8 @@ inline int buttonShowing(const Form1& w, int number)
 // begins with the board dealt.
 inline void startPlay(Form1& w)
 {
-    w.cmd_start_Click();
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
+    drive(w).cmd_start_Click();
+    drive(w).tmr_Count_Timer();
+    drive(w).tmr_Count_Timer();
+    drive(w).tmr_Count_Timer();
 }
