@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     seconds = Bench::option(args, QStringLiteral("--seconds"), seconds, 0.1);
     const auto playNs = static_cast<qint64>(seconds * 1e9);
 
-    Drive::Folder folder;
+    WindowFolder folder;
     Form1 w;
     Drive::show(w);
 

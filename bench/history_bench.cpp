@@ -155,7 +155,7 @@ int main(int argc, char* argv[])
     // A reload over a full view can take seconds: fewer of those.
     const int reloadRuns = std::min(runs, 3);
 
-    Drive::Folder folder;
+    WindowFolder folder;
     if (!writeSampleHistory(folder.path(), kRecords))
         Bench::fail(QStringLiteral("cannot write the history"));
     QFile file(folder.path());

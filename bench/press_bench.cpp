@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
     int games = 20;
     games = static_cast<int>(Bench::option(args, QStringLiteral("--games"), games, 1));
 
-    Drive::Folder folder;
+    WindowFolder folder;
     Form1 w;
     Drive::show(w);
     QApplication::setActiveWindow(&w);

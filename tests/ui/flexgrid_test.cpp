@@ -6,10 +6,6 @@
 
 namespace {
 
-// Two records as the program writes them.
-const QByteArray kTwoRecords = QByteArray("\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n"
-                                          "\"2026/12/22\",\"9:05:00\",0,\"1:00:42\",\"1.25\x95\x62\",\"\",\"\x81\x9b\"\r\n");
-
 // The alignment the view is asked to draw a cell with, from the models it uses.
 Qt::Alignment drawnAlignment(const FlexGrid& grid, int row, int col)
 {
@@ -71,7 +67,7 @@ void FlexGridTest::alignmentReachesTheView()
 void FlexGridTest::windowTableIsDrawnCentred()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(testData(QStringLiteral("history/two-records.txt")));
     Form1 w;
     drive(w).Grid_Add_Item();
     drive(w).mfg_Grid()->refreshView();

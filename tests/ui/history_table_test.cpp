@@ -7,16 +7,16 @@
 #include <QDateTime>
 #include <QHeaderView>
 
-#include <csignal>
-
-#include <sys/resource.h>
+#include "resourcelimit.h"
 
 namespace {
 
 // Two records as the program writes them: the first with the hint on and
 // erasing off, the second the other way round.
-const QByteArray kTwoRecords = QByteArray("\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n"
-                                          "\"2026/12/22\",\"9:05:00\",0,\"1:00:42\",\"1.25\x95\x62\",\"\",\"\x81\x9b\"\r\n");
+QByteArray twoRecords()
+{
+    return testData(QStringLiteral("history/two-records.txt"));
+}
 
 QStringList rowOf(const FlexGrid& grid, int row)
 {
@@ -29,89 +29,21 @@ QStringList rowOf(const FlexGrid& grid, int row)
 // A window that loaded the two records, on the screen.
 std::unique_ptr<Form1> shownOverTwoRecords(const WindowFolder& folder)
 {
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     auto window = std::make_unique<Form1>();
     window->show();
     return window;
 }
 
-// Notes and answers (with the default button) every box opened while it lives.
-class BoxWatch {
-public:
-    BoxWatch()
-    {
-        m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || !box->defaultButton())
-                return;
-            texts << box->text();
-            box->defaultButton()->click();
-        });
-        m_poll.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer m_poll;
-};
-
-// Lowers the file size limit while it lives: writes beyond it fail as on a
-// full disk, even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-        : m_handler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int);
-};
-
-// When the next box opens, a shutdown comes: the box must be gone at once.
-// Notes its text, and whether it went (else it is answered, not to hang).
-struct ShutdownDuringBox {
-    QString text;
-    bool boxWent = false;
-};
-void shutdownDuringNextBox(Form1& w, ShutdownDuringBox* seen)
+// An answer for a box: a shutdown comes while it is open, and the box must
+// be gone at once. Notes whether it went (else answers it, not to hang).
+BoxWatch::Answer shutdownWhileOpen(Form1& w, bool* boxWent)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [&w, seen, poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        seen->text = box->text();
+    return [&w, boxWent](QMessageBox& box) -> QAbstractButton* {
         w.shutdownRequested();
-        seen->boxWent = !box->isVisible();
-        if (!seen->boxWent)
-            box->defaultButton()->click();
-    });
-    poll->start();
-}
-
-// Plays a whole game through the board's handlers, up to the all clear.
-void playToTheEnd(Form1& w)
-{
-    startPlay(w);
-    for (int n = 1; n <= kBoardSize; ++n)
-        drive(w).Command1_Click(buttonShowing(w, n));
+        *boxWent = !box.isVisible();
+        return *boxWent ? nullptr : box.defaultButton();
+    };
 }
 
 } // namespace
@@ -164,7 +96,7 @@ void HistoryTableTest::missingFileIsAnEmptyHistory()
 void HistoryTableTest::loadShowsEveryRecord()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
     const FlexGrid& grid = *drive(w).mfg_Grid();
     QCOMPARE(grid.Rows(), 3);
@@ -229,7 +161,7 @@ void HistoryTableTest::appendAfterLoad()
 void HistoryTableTest::closeAndReopenKeepsTable()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     QList<QStringList> before;
     {
         Form1 w;
@@ -241,7 +173,7 @@ void HistoryTableTest::closeAndReopenKeepsTable()
         w.close();
     }
     const QByteArray saved = folder.read();
-    QVERIFY(saved.startsWith(kTwoRecords)); // what was read is written back byte for byte
+    QVERIFY(saved.startsWith(twoRecords())); // what was read is written back byte for byte
     QCOMPARE(saved.count("\r\n"), 3);
     Form1 again;
     QCOMPARE(drive(again).mfg_Grid()->Rows(), 4);
@@ -276,7 +208,7 @@ void HistoryTableTest::closeDuringAGame()
 {
     QFETCH(int, countdownTicks);
     WindowFolder folder;
-    folder.write(kTwoRecords.left(kTwoRecords.indexOf('\n') + 1));
+    folder.write(twoRecords().left(twoRecords().indexOf('\n') + 1));
     Form1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -288,7 +220,7 @@ void HistoryTableTest::closeDuringAGame()
     QVERIFY(!drive(w).tmr_Count()->isActive());
     QVERIFY(!drive(w).Timer1()->isActive());
     const QByteArray saved = folder.read();
-    QVERIFY(saved.startsWith(kTwoRecords.left(kTwoRecords.indexOf('\n') + 1)));
+    QVERIFY(saved.startsWith(twoRecords().left(twoRecords().indexOf('\n') + 1)));
     QCOMPARE(saved.count("\r\n"), 2);
 }
 
@@ -385,7 +317,7 @@ void HistoryTableTest::clear()
         drive(w).Grid_Add_Item();
         QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 0), QStringLiteral("1"));
     } else {
-        QCOMPARE(folder.read(), kTwoRecords);
+        QCOMPARE(folder.read(), twoRecords());
         QCOMPARE(drive(w).mfg_Grid()->Rows(), 4);
     }
 }
@@ -408,12 +340,12 @@ void HistoryTableTest::clearByKey()
     const auto window = shownOverTwoRecords(folder);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Form1& w = *window;
-    QTimer::singleShot(100, &w, [key] {
-        QWidget* box = QApplication::activeModalWidget();
-        QVERIFY(box);
-        QTest::keyClick(box, Qt::Key(key));
+    const BoxWatch keys([key](QMessageBox& box) -> QAbstractButton* {
+        QTest::keyClick(&box, Qt::Key(key));
+        return nullptr;
     });
     drive(w).cmdDel_Click();
+    QCOMPARE(keys.texts(), QStringList{QStringLiteral("履歴を削除してもいいですか？")});
     QCOMPARE(drive(w).mfg_Grid()->Rows(), cleared ? 1 : 3);
 }
 
@@ -421,24 +353,19 @@ void HistoryTableTest::clearByKey()
 void HistoryTableTest::failedSaveKeepsTheOldFile()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
     drive(w).Grid_Add_Item();
-    // The disk "fills up": no file may grow past 100 bytes.
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 100;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     SeenBox seen;
     answerNextBox(&seen);
-    w.close();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        // The disk "fills up": no file may grow past 100 bytes.
+        const ResourceLimit full(RLIMIT_FSIZE, 100);
+        w.close();
+    }
     QVERIFY2(seen.text.contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(seen.text));
     QCOMPARE(seen.buttons, QStringList({"OK"}));
-    QCOMPARE(folder.read(), kTwoRecords);
+    QCOMPARE(folder.read(), twoRecords());
 }
 
 // A history file that is there but can't be read is never replaced.
@@ -464,14 +391,14 @@ void HistoryTableTest::unopenableFileIsNotReplaced()
 void HistoryTableTest::unreadableLinesAreKeptBeside()
 {
     WindowFolder folder;
-    const QByteArray broken = kTwoRecords + "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
+    const QByteArray broken = twoRecords() + "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
     folder.write(broken);
     {
         Form1 w;
         QCOMPARE(drive(w).mfg_Grid()->Rows(), 3); // the two good records
         w.close();
     }
-    QCOMPARE(folder.read(), kTwoRecords);
+    QCOMPARE(folder.read(), twoRecords());
     const QStringList copies = QDir(folder.path(QString())).entryList({QStringLiteral("date.txt.*")}, QDir::Files);
     QCOMPARE(copies.size(), 1);
     QCOMPARE(folder.read(copies[0]), broken);
@@ -508,7 +435,7 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     answerNextBox(nullptr, {}, [&] {
         HistoryFile::read(folder.path(), [&](const HistoryRecord& r) { during << r; });
     });
-    playToTheEnd(again);
+    QVERIFY(playToTheEnd(again));
     QCOMPARE(during.size(), kMaxHistoryRecords);
     QCOMPARE(during.first().playTime, QStringLiteral("2"));
     QCOMPARE(during.last().playTime, drive(again).lbl_s()->text());
@@ -548,14 +475,14 @@ void HistoryTableTest::everyAllClearIsSavedAtOnce()
 {
     QFETCH(bool, doNotSave);
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
     drive(w).chk4_Save()->setChecked(doNotSave);
     BoxWatch boxes;
-    playToTheEnd(w);
-    QCOMPARE(boxes.texts, QStringList{QStringLiteral("全てクリアしました｡")});
+    QVERIFY(playToTheEnd(w));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("全てクリアしました｡")});
     const QByteArray saved = folder.read();
-    QVERIFY(saved.startsWith(kTwoRecords));
+    QVERIFY(saved.startsWith(twoRecords()));
     QCOMPARE(saved.count("\r\n"), doNotSave ? 2 : 3);
     QCOMPARE(drive(w).mfg_Grid()->Rows(), doNotSave ? 3 : 4);
 }
@@ -565,18 +492,18 @@ void HistoryTableTest::everyAllClearIsSavedAtOnce()
 void HistoryTableTest::shutdownDuringTheAllClearBox()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     startPlay(w);
     for (int n = 1; n < kBoardSize; ++n)
-        drive(w).Command1_Click(buttonShowing(w, n));
-    ShutdownDuringBox seen;
-    shutdownDuringNextBox(w, &seen);
-    drive(w).Command1_Click(buttonShowing(w, kBoardSize));
-    QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
-    QVERIFY(seen.boxWent);
+        QVERIFY(press(w, n));
+    bool boxWent = false;
+    const BoxWatch boxes(shutdownWhileOpen(w, &boxWent));
+    QVERIFY(press(w, kBoardSize));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("全てクリアしました｡")});
+    QVERIFY(boxWent);
     QCOMPARE(folder.read().count("\r\n"), 3);
     QVERIFY(w.isVisible()); // the close waits for the handler's end...
     QTRY_VERIFY(!w.isVisible()); // ...and comes right after it
@@ -588,21 +515,22 @@ void HistoryTableTest::shutdownDuringTheAllClearBox()
 void HistoryTableTest::shutdownDuringTheCloseBox()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     drive(w).Grid_Add_Item();
-    ShutdownDuringBox seen;
-    shutdownDuringNextBox(w, &seen);
+    bool boxWent = false;
+    const BoxWatch boxes(shutdownWhileOpen(w, &boxWent));
     {
-        const FileSizeLimit full(100);
+        const ResourceLimit full(RLIMIT_FSIZE, 100);
         w.close();
     }
-    QVERIFY2(seen.text.contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(seen.text));
-    QVERIFY(seen.boxWent);
+    QCOMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts()[0].contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(boxes.texts()[0]));
+    QVERIFY(boxWent);
     QVERIFY(!w.isVisible());
-    QCOMPARE(folder.read(), kTwoRecords);
+    QCOMPARE(folder.read(), twoRecords());
 }
 
 // Once a shutdown has begun nobody may be left to answer: a save that fails
@@ -610,20 +538,20 @@ void HistoryTableTest::shutdownDuringTheCloseBox()
 void HistoryTableTest::shutdownNeverOpensABox()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
     BoxWatch boxes;
     w.shutdownRequested();
     QVERIFY(!w.isVisible());
     drive(w).cmdDel_Click();
-    QCOMPARE(folder.read(), kTwoRecords); // the question is answered No
+    QCOMPARE(folder.read(), twoRecords()); // the question is answered No
     {
-        const FileSizeLimit full(100);
-        playToTheEnd(w);
+        const ResourceLimit full(RLIMIT_FSIZE, 100);
+        QVERIFY(playToTheEnd(w));
     }
     QCOMPARE(drive(w).mfg_Grid()->Rows(), 4);
-    QCOMPARE(folder.read(), kTwoRecords);
-    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
+    QCOMPARE(folder.read(), twoRecords());
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
 }
 
 // A damaged file whose original bytes can't be copied aside is never
@@ -631,31 +559,31 @@ void HistoryTableTest::shutdownNeverOpensABox()
 void HistoryTableTest::damagedFileThatCannotBeKeptIsNeverReplaced()
 {
     WindowFolder folder;
-    QByteArray damaged = kTwoRecords;
+    QByteArray damaged = twoRecords();
     for (int i = 0; i < 300; ++i)
         damaged += "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
     folder.write(damaged);
     std::unique_ptr<Form1> w;
     {
-        const FileSizeLimit full(1000); // the copy can't be written
+        const ResourceLimit full(RLIMIT_FSIZE, 1000); // the copy can't be written
         w = std::make_unique<Form1>();
     }
     QCOMPARE(drive(*w).mfg_Grid()->Rows(), 3);
     BoxWatch boxes;
     w->show();
-    QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].contains(QStringLiteral("控えを残せませんでした")), qPrintable(boxes.texts[0]));
-    QVERIFY(boxes.texts[0].contains(QStringLiteral("ファイルが大きすぎます")));
-    QVERIFY(boxes.texts[0].contains(folder.path()));
-    playToTheEnd(*w);
-    QCOMPARE(boxes.texts.size(), 3);
-    QCOMPARE(boxes.texts[1], QStringLiteral("全てクリアしました｡"));
-    QVERIFY2(boxes.texts[2].contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(boxes.texts[2]));
+    QTRY_COMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts()[0].contains(QStringLiteral("控えを残せませんでした")), qPrintable(boxes.texts()[0]));
+    QVERIFY(boxes.texts()[0].contains(QStringLiteral("ファイルが大きすぎます")));
+    QVERIFY(boxes.texts()[0].contains(folder.path()));
+    QVERIFY(playToTheEnd(*w));
+    QCOMPARE(boxes.texts().size(), 3);
+    QCOMPARE(boxes.texts()[1], QStringLiteral("全てクリアしました｡"));
+    QVERIFY2(boxes.texts()[2].contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(boxes.texts()[2]));
     drive(*w).cmdDel_Click(); // Yes, but emptying would destroy what was not kept
-    QCOMPARE(boxes.texts.size(), 5);
-    QVERIFY(boxes.texts[4].contains(QStringLiteral("履歴を削除できませんでした")));
+    QCOMPARE(boxes.texts().size(), 5);
+    QVERIFY(boxes.texts()[4].contains(QStringLiteral("履歴を削除できませんでした")));
     w->close();
-    QCOMPARE(boxes.texts.size(), 6); // the close says once more what is lost
+    QCOMPARE(boxes.texts().size(), 6); // the close says once more what is lost
     QCOMPARE(folder.read(), damaged);
     QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("date.txt")});
 }
