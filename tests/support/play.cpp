@@ -38,7 +38,7 @@ int buttonShowing(const Form1& w, int number)
     return -1;
 }
 
-bool press(Form1& w, int number)
+bool pressNumber(Form1& w, int number)
 {
     const int index = buttonShowing(w, number);
     if (index < 0) {
@@ -61,7 +61,7 @@ bool playToTheEnd(Form1& w)
 {
     startPlay(w);
     for (int n = 1; n <= kBoardSize; ++n) {
-        if (!press(w, n))
+        if (!pressNumber(w, n))
             return false;
     }
     return true;

@@ -16,7 +16,7 @@ int buttonShowing(const Form1& w, int number);
 
 // Presses the board button that shows `number`; false, and the test failed,
 // when none does.
-bool press(Form1& w, int number);
+bool pressNumber(Form1& w, int number);
 
 // START, then the three countdown steps without waiting for the timer: play
 // begins with the board dealt.

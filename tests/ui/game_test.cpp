@@ -70,7 +70,7 @@ void GameTest::press()
     Form1& w = *m_window;
     startPlay(w);
     for (int n = 1; n <= 4; ++n)
-        drive(w).Command1_Click(buttonShowing(w, n));
+        QVERIFY(pressNumber(w, n));
     drive(w).chk3_delete()->setChecked(erase);
     const int index = buttonShowing(w, number);
     const QString labelBefore = drive(w).lbl_nextchar()->text();
@@ -89,9 +89,9 @@ void GameTest::eraseTickedMidGame()
 {
     Form1& w = *m_window;
     startPlay(w);
-    drive(w).Command1_Click(buttonShowing(w, 1));
+    QVERIFY(pressNumber(w, 1));
     drive(w).chk3_delete()->setChecked(true);
-    drive(w).Command1_Click(buttonShowing(w, 2));
+    QVERIFY(pressNumber(w, 2));
     QVERIFY(buttonShowing(w, 1) >= 0);                    // pressed before: keeps its number
     QVERIFY(drive(w).Command1(buttonShowing(w, 1))->isEnabled());
     QCOMPARE(buttonShowing(w, 2), -1);                    // pressed after: blank
@@ -107,7 +107,7 @@ void GameTest::allClearInOrder()
     Form1& w = *m_window;
     startPlay(w);
     for (int n = 1; n < 48; ++n)
-        drive(w).Command1_Click(buttonShowing(w, n));
+        QVERIFY(pressNumber(w, n));
     for (int i = 0; i < 3507; ++i)
         drive(w).Timer1_Timer();
     QCOMPARE(drive(w).lbl_s()->text(), QStringLiteral("0:35:07"));
@@ -126,7 +126,7 @@ void GameTest::allClearInOrder()
         QTest::qWait(1100);
         dismissed = QDateTime::currentDateTime();
     });
-    drive(w).Command1_Click(buttonShowing(w, 48));
+    QVERIFY(pressNumber(w, 48));
     QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
     QCOMPARE(seen.title, QStringLiteral("Quimbel"));
     QCOMPARE(seen.buttons, QStringList({"OK"}));
@@ -155,9 +155,9 @@ void GameTest::noRecordWhenNotSaving()
     drive(w).chk4_Save()->setChecked(true);
     startPlay(w);
     for (int n = 1; n < 48; ++n)
-        drive(w).Command1_Click(buttonShowing(w, n));
+        QVERIFY(pressNumber(w, n));
     answerNextBox(nullptr);
-    drive(w).Command1_Click(buttonShowing(w, 48));
+    QVERIFY(pressNumber(w, 48));
     QCOMPARE(drive(w).lbl_nextchar()->text(), QStringLiteral("ALL CLEAR"));
     QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
 }
@@ -167,16 +167,16 @@ void GameTest::clearedStateRepeats()
     Form1& w = *m_window;
     startPlay(w);
     for (int n = 1; n < 48; ++n)
-        drive(w).Command1_Click(buttonShowing(w, n));
+        QVERIFY(pressNumber(w, n));
     drive(w).Timer1_Timer();
     answerNextBox(nullptr);
-    drive(w).Command1_Click(buttonShowing(w, 48));
+    QVERIFY(pressNumber(w, 48));
     QCOMPARE(drive(w).mfg_Grid()->Rows(), 2);
-    drive(w).Command1_Click(buttonShowing(w, 7)); // a miss in the cleared state
+    QVERIFY(pressNumber(w, 7)); // a miss in the cleared state
     QCOMPARE(int(drive(w).game().missCount), 1);
     SeenBox seen;
     answerNextBox(&seen);
-    drive(w).Command1_Click(buttonShowing(w, 48)); // the all clear once more
+    QVERIFY(pressNumber(w, 48)); // the all clear once more
     QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
     QCOMPARE(drive(w).mfg_Grid()->Rows(), 3);
     QCOMPARE(drive(w).mfg_Grid()->TextMatrix(2, 4), drive(w).mfg_Grid()->TextMatrix(1, 4));
@@ -217,9 +217,9 @@ void GameTest::missesStopAtTheLimit()
     drive(w).Command1_Click(wrong);
     QCOMPARE(int(drive(w).game().missCount), 32767);
     for (int n = 1; n < 48; ++n)
-        drive(w).Command1_Click(buttonShowing(w, n));
+        QVERIFY(pressNumber(w, n));
     answerNextBox(nullptr);
-    drive(w).Command1_Click(buttonShowing(w, 48));
+    QVERIFY(pressNumber(w, 48));
     QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 3), QStringLiteral("32767"));
     w.close();
     QVERIFY(m_folder->read().contains(",32767,"));
@@ -251,12 +251,12 @@ void GameTest::missSoundOnlyWithTheBox()
     recorder.window = &w;
     drive(w).chk2_sound()->setChecked(soundTicked);
     startPlay(w);
-    drive(w).Command1_Click(buttonShowing(w, 30));
+    QVERIFY(pressNumber(w, 30));
     for (int n = 1; n < 48; ++n)
-        drive(w).Command1_Click(buttonShowing(w, n));
-    drive(w).Command1_Click(buttonShowing(w, 30)); // pressed already: a miss
+        QVERIFY(pressNumber(w, n));
+    QVERIFY(pressNumber(w, 30)); // pressed already: a miss
     answerNextBox(nullptr);
-    drive(w).Command1_Click(buttonShowing(w, 48));
+    QVERIFY(pressNumber(w, 48));
     QCOMPARE(int(drive(w).game().missCount), 2);
     if (soundTicked) {
         QCOMPARE(recorder.names, QStringList({"no.wav", "no.wav"}));

@@ -498,10 +498,10 @@ void HistoryTableTest::shutdownDuringTheAllClearBox()
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     startPlay(w);
     for (int n = 1; n < kBoardSize; ++n)
-        QVERIFY(press(w, n));
+        QVERIFY(pressNumber(w, n));
     bool boxWent = false;
     const BoxWatch boxes(shutdownWhileOpen(w, &boxWent));
-    QVERIFY(press(w, kBoardSize));
+    QVERIFY(pressNumber(w, kBoardSize));
     QCOMPARE(boxes.texts(), QStringList{QStringLiteral("全てクリアしました｡")});
     QVERIFY(boxWent);
     QCOMPARE(folder.read().count("\r\n"), 3);

@@ -123,7 +123,7 @@ void LifecycleTest::startDuringPlayAbandons()
     for (int i = 0; i < 250; ++i)
         drive(w).Timer1_Timer();
     QCOMPARE(drive(w).lbl_s()->text(), QStringLiteral("0:02:50"));
-    drive(w).Command1_Click(buttonShowing(w, 1));
+    QVERIFY(pressNumber(w, 1));
     QCOMPARE(drive(w).lbl_nextchar()->text(), QStringLiteral("2"));
     drive(w).cmd_start_Click();
     QVERIFY(!drive(w).Timer1()->isActive());
@@ -147,7 +147,7 @@ void LifecycleTest::startAfterErasedGameEnablesEveryButton()
     drive(w).chk3_delete()->setChecked(true);
     startPlay(w);
     for (int n = 1; n <= 10; ++n)
-        drive(w).Command1_Click(buttonShowing(w, n));
+        QVERIFY(pressNumber(w, n));
     int blank = 0;
     for (QPushButton* button : drive(w).Command1())
         blank += !button->isEnabled() && button->text().isEmpty();
@@ -181,7 +181,7 @@ void LifecycleTest::hintVisibility()
     QCOMPARE(drive(w).lbl_next()->isVisible(), visible);
     QCOMPARE(drive(w).lbl_nextchar()->isVisible(), visible);
     // A hidden label still gets its texts.
-    drive(w).Command1_Click(buttonShowing(w, 1));
+    QVERIFY(pressNumber(w, 1));
     QCOMPARE(drive(w).lbl_nextchar()->text(), QStringLiteral("2"));
     // The box takes effect at the next start of play.
     startPlay(w);

@@ -81,7 +81,7 @@ void PressSoundTest::noSoundWithoutTheBox()
     QElapsedTimer elapsed;
     elapsed.start();
     for (int i = 0; i < 5; ++i)
-        drive(w).Command1_Click(buttonShowing(w, 30));
+        QVERIFY(pressNumber(w, 30));
     QVERIFY(elapsed.elapsed() < 300); // five silent misses don't wait for any sound
     QCOMPARE(int(drive(w).game().missCount), 5);
 }
@@ -121,7 +121,7 @@ void PressSoundTest::shutdownDuringTheSoundSavesAtOnce()
     });
     QElapsedTimer press;
     press.start();
-    drive(w).Command1_Click(buttonShowing(w, 30));
+    QVERIFY(pressNumber(w, 30));
     const qint64 pressMs = press.elapsed();
     logout.join();
     QCOMPARE(int(drive(w).game().missCount), 1);
