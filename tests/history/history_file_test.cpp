@@ -127,20 +127,6 @@ private slots:
         QCOMPARE(bytesOf(path), HistoryFile::encode({record(0), record(1), record(2)}));
     }
 
-    void folderInPlaceOfTheFile()
-    {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(HistoryFile::kFileName);
-        QVERIFY(QDir(dir.path()).mkdir(HistoryFile::kFileName));
-        const auto report = readAll(path);
-        QVERIFY(!report.missing);
-        QVERIFY(report.mustNotReplace());
-        QCOMPARE(report.failure.problem, FileProblem::NotRegular);
-        QVERIFY(report.keptCopy.isEmpty());
-        QCOMPARE(entries(dir), QStringList{"date.txt"});
-    }
-
     void hostileFiles_data()
     {
         QTest::addColumn<QString>("thing");

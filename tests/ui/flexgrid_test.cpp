@@ -22,7 +22,6 @@ class FlexGridTest : public QObject {
 private slots:
     void alignmentReachesTheView_data();
     void alignmentReachesTheView();
-    void windowTableIsDrawnCentred();
 };
 
 void FlexGridTest::alignmentReachesTheView_data()
@@ -59,23 +58,6 @@ void FlexGridTest::alignmentReachesTheView()
         QCOMPARE(drawnAlignment(grid, row, 5), Qt::Alignment(drawn));
         // Its neighbours keep theirs.
         QCOMPARE(drawnAlignment(grid, row, 4), drawnAlignment(grid, 1, 4));
-    }
-}
-
-// Every cell the window writes, header and records, loaded and appended, is
-// drawn centred both ways.
-void FlexGridTest::windowTableIsDrawnCentred()
-{
-    WindowFolder folder;
-    folder.write(testData(QStringLiteral("history/two-records.txt")));
-    Form1 w;
-    drive(w).Grid_Add_Item();
-    drive(w).mfg_Grid()->refreshView();
-    const FlexGrid& grid = *drive(w).mfg_Grid();
-    QCOMPARE(grid.model()->rowCount(), 3);
-    for (int row = 0; row <= 3; ++row) {
-        for (int col = 0; col < FlexGrid::kCols; ++col)
-            QCOMPARE(drawnAlignment(grid, row, col), Qt::AlignCenter);
     }
 }
 

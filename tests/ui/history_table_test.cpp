@@ -9,6 +9,8 @@
 
 #include "resourcelimit.h"
 
+#include <cmath>
+
 namespace {
 
 // Two records as the program writes them: the first with the hint on and
@@ -16,6 +18,15 @@ namespace {
 QByteArray twoRecords()
 {
     return testData(QStringLiteral("history/two-records.txt"));
+}
+
+// The alignment the view is asked to draw a cell with, from the models it uses.
+Qt::Alignment drawnAlignment(const FlexGrid& grid, int row, int col)
+{
+    const QVariant value = row == 0
+        ? grid.horizontalHeader()->model()->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole)
+        : grid.model()->index(row - 1, col).data(Qt::TextAlignmentRole);
+    return Qt::Alignment(value.toInt());
 }
 
 QStringList rowOf(const FlexGrid& grid, int row)
@@ -53,6 +64,8 @@ class HistoryTableTest : public QObject {
 private slots:
     void missingFileIsAnEmptyHistory();
     void loadShowsEveryRecord();
+    void headerAndCentring_data();
+    void headerAndCentring();
     void appendAfterLoad_data();
     void appendAfterLoad();
     void closeAndReopenKeepsTable();
@@ -102,9 +115,6 @@ void HistoryTableTest::loadShowsEveryRecord()
     QCOMPARE(grid.Rows(), 3);
     QCOMPARE(rowOf(grid, 1), QStringList({"1", "2005/8/7", "15:41:24", "3", "0:35:07", "0.73秒", "○", ""}));
     QCOMPARE(rowOf(grid, 2), QStringList({"2", "2026/12/22", "9:05:00", "0", "1:00:42", "1.25秒", "", "○"}));
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 8; ++c)
-            QCOMPARE(grid.CellAlignment(r, c), FlexGrid::kAlignCenterCenter);
     QCOMPARE(grid.Row(), 2);
     QCOMPARE(grid.Col(), 7);
     QCOMPARE(drive(w).rowNumber(), 3);
@@ -112,9 +122,57 @@ void HistoryTableTest::loadShowsEveryRecord()
     drive(w).mfg_Grid()->refreshView();
     QCOMPARE(grid.model()->rowCount(), 2);
     QCOMPARE(grid.model()->index(1, 5).data().toString(), QStringLiteral("1.25秒"));
-    QCOMPARE(grid.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("プレイ時間"));
     QVERIFY(!(grid.model()->flags(grid.model()->index(0, 1)) & Qt::ItemIsEditable));
     QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void HistoryTableTest::headerAndCentring_data()
+{
+    QTest::addColumn<bool>("twoRecords");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("no history") << false << false << false << 1;
+    QTest::newRow("two loaded") << true << false << false << 3;
+    QTest::newRow("two loaded, one appended") << true << true << false << 4;
+    QTest::newRow("after CLEAR") << true << true << true << 1;
+}
+
+// The header's texts and widths, and every cell the window wrote, header and
+// records, loaded and appended, centred both ways as stored and as drawn.
+void HistoryTableTest::headerAndCentring()
+{
+    QFETCH(bool, twoRecords);
+    QFETCH(bool, append);
+    QFETCH(bool, clear);
+    QFETCH(int, rows);
+    WindowFolder folder;
+    if (twoRecords)
+        folder.write(::twoRecords());
+    Form1 w;
+    if (append)
+        drive(w).Grid_Add_Item();
+    if (clear) {
+        answerNextBox(nullptr, QStringLiteral("はい(&Y)"));
+        drive(w).cmdDel_Click();
+    }
+    FlexGrid& grid = *drive(w).mfg_Grid();
+    grid.refreshView();
+    QCOMPARE(grid.Rows(), rows);
+    const char* headers[] = {"回", "日付", "時間", "ミス", "プレイ時間", "1正解当り", "ヒント", "数字消し"};
+    const int widths[] = {600, 1300, 1100, 600, 1200, 1200, 800, 1000};
+    for (int c = 0; c < FlexGrid::kCols; ++c) {
+        QCOMPARE(grid.TextMatrix(0, c), QString::fromUtf8(headers[c]));
+        QCOMPARE(grid.model()->headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(headers[c]));
+        QCOMPARE(grid.ColWidth(c), widths[c]);
+        QCOMPARE(grid.horizontalHeader()->sectionSize(c), static_cast<int>(std::lround(widths[c] / 15.0)));
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < FlexGrid::kCols; ++c) {
+            QCOMPARE(grid.CellAlignment(r, c), FlexGrid::kAlignCenterCenter);
+            QCOMPARE(drawnAlignment(grid, r, c), Qt::AlignCenter);
+        }
+    }
 }
 
 void HistoryTableTest::appendAfterLoad_data()
@@ -154,8 +212,6 @@ void HistoryTableTest::appendAfterLoad()
     QCOMPARE(drive(w).rowNumber(), 3);
     QCOMPARE(drive(w).mfg_Grid()->Row(), 3);
     QCOMPARE(drive(w).mfg_Grid()->Col(), 7);
-    for (int c = 0; c < 8; ++c)
-        QCOMPARE(drive(w).mfg_Grid()->CellAlignment(3, c), FlexGrid::kAlignCenterCenter);
 }
 
 void HistoryTableTest::closeAndReopenKeepsTable()
@@ -228,11 +284,9 @@ void HistoryTableTest::recordFields_data()
 {
     QTest::addColumn<QString>("clock");
     QTest::addColumn<QString>("perCorrect");
-    QTest::newRow("0:35:07") << "0:35:07" << "0.73秒";
-    QTest::newRow("1:00:42") << "1:00:42" << "1.25秒";
-    QTest::newRow("0:30:00, a half going up") << "0:30:00" << "0.63秒";
+    // The text itself is recordtext_test's; here, that the window hands over
+    // the clock's minutes and seconds, and never its hundredths.
     QTest::newRow("0:35:99, hundredths don't count") << "0:35:99" << "0.73秒";
-    QTest::newRow("under one second") << "0:00:99" << "0.00秒";
     QTest::newRow("the longest game") << "255:59:99" << "319.98秒";
 }
 
@@ -312,8 +366,7 @@ void HistoryTableTest::clear()
     if (cleared) {
         QCOMPARE(folder.read().size(), 0);
         QVERIFY(folder.exists());
-        QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
-        QCOMPARE(drive(w).mfg_Grid()->TextMatrix(0, 1), QStringLiteral("日付"));
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), 1); // the header again: headerAndCentring
         drive(w).Grid_Add_Item();
         QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 0), QStringLiteral("1"));
     } else {

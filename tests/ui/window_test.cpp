@@ -210,16 +210,7 @@ void WindowTest::idleAfterStartUp()
     QCOMPARE(drive(w).tmr_Count()->interval(), 1000);
     QCOMPARE(drive(w).Timer1()->interval(), 10);
     QCOMPARE(drive(w).Timer1()->timerType(), Qt::PreciseTimer);
-    // The history table: the header, its widths in twips, centred.
-    const char* headers[] = {"回", "日付", "時間", "ミス", "プレイ時間", "1正解当り", "ヒント", "数字消し"};
-    const int widths[] = {600, 1300, 1100, 600, 1200, 1200, 800, 1000};
-    QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
-    for (int c = 0; c < 8; ++c) {
-        QCOMPARE(drive(w).mfg_Grid()->TextMatrix(0, c), QString::fromUtf8(headers[c]));
-        QCOMPARE(drive(w).mfg_Grid()->ColWidth(c), widths[c]);
-        QCOMPARE(drive(w).mfg_Grid()->horizontalHeader()->sectionSize(c), px(widths[c]));
-        QCOMPARE(drive(w).mfg_Grid()->CellAlignment(0, c), FlexGrid::kAlignCenterCenter);
-    }
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 1); // the header alone: history_table_test
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QCOMPARE(QApplication::focusWidget(), drive(w).cmd_start());
 }
