@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "appinfo.h"
 #include "commandline.h"
 #include "fonts.h"
 #include "form1.h"
@@ -25,7 +26,7 @@ int alreadyOpen(const ShutdownSignals& shutdown)
     std::fflush(stderr);
     if (ShutdownSignals::received())
         return 1;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quimbel"), text, QMessageBox::NoButton);
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     ok->setIcon(QIcon());
@@ -42,13 +43,13 @@ int main(int argc, char* argv[])
 {
     // First of all: a logout while Qt is still starting must not kill us.
     ShutdownSignals::install();
+    QApplication::setApplicationName(QStringLiteral(QUIMBEL_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
     if (const auto status = CommandLine::answer(argc, argv))
         return *status;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quimbel"));
-    QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
     Fonts::installSubstitutions();
     MissSound::setDefaultSound([] { QApplication::beep(); });
     ShutdownSignals shutdown;
