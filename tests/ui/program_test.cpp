@@ -374,6 +374,11 @@ void ProgramTest::damagedFileOnAFullDisk()
 {
     if (::geteuid() != 0)
         QSKIP("needs root, to mount a small disk");
+    // A root that is no mount point, or a container without the capability.
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                                      QStringLiteral("private"), QStringLiteral("true")})
+        != 0)
+        QSKIP("no mount namespace of its own can be made here");
     QTemporaryDir dir;
     const QString disk = dir.filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkdir(disk));
