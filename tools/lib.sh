@@ -1,0 +1,54 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Shell functions the scripts and the script tests share. Source it:
+#     . "$src/tools/lib.sh"
+# fail names the script by $me (default: the script's file name) and runs
+# on_fail first when the script defines it (to show a log, to clean up).
+
+# step TEXT: a heading in the log.
+step() { printf '\n==== %s\n' "$*"; }
+
+# fail TEXT: says what failed and ends the script with status 1.
+fail() {
+    echo "${me:-${0##*/}}: $*" >&2
+    if declare -F on_fail >/dev/null; then
+        on_fail
+    fi
+    exit 1
+}
+
+# job_count: how many jobs to build and test with (QUIMBEL_JOBS, default:
+# the number of cores).
+job_count() { echo "${QUIMBEL_JOBS:-$(nproc)}"; }
+
+# quiet_build ARGS...: cmake --build ARGS, showing what the compiler and the
+# linker say but not the progress lines; fails as the build fails.
+quiet_build() {
+    cmake --build "$@" 2>&1 | {
+        grep -v -E -e '^\[ *[0-9]+%\] ' -e '^(Consolidate compiler generated dependencies|Scanning dependencies) ' \
+            -e '^g?make(\[[0-9]+\])?: (Entering|Leaving) directory' -e '^Automatic (MOC and UIC|RCC) for ' || true
+    }
+    return "${PIPESTATUS[0]}"
+}
+
+# wait_for_window_manager: waits up to 20 s until a window manager manages
+# the screen of $DISPLAY; a window mapped before that can stay unmapped.
+wait_for_window_manager() {
+    local _
+    for _ in $(seq 200); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# window_shown [TITLE]: waits up to 60 s for a visible window titled TITLE
+# (default: the game's). A search can fail while Wine makes and drops
+# windows of its own, so it is asked again until it answers.
+window_shown() {
+    local title=${1:-Quimbel} _
+    for _ in $(seq 600); do
+        xdotool search --onlyvisible --name "^$title\$" >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
