@@ -20,13 +20,18 @@ fail() {
 # the number of cores).
 job_count() { echo "${QUIMBEL_JOBS:-$(nproc)}"; }
 
-# quiet_build ARGS...: cmake --build ARGS, showing what the compiler and the
-# linker say but not the progress lines; fails as the build fails.
+# progress_filter: passes a build's output on without the progress lines of
+# make and ninja, so what the compiler and the linker say stands out.
+progress_filter() {
+    grep -v -E -e '^\[ *[0-9]+%\] ' -e '^\[[0-9]+/[0-9]+\] ' \
+        -e '^(Consolidate compiler generated dependencies|Scanning dependencies) ' \
+        -e '^g?make(\[[0-9]+\])?: (Entering|Leaving) directory' -e '^Automatic (MOC and UIC|RCC) for ' || true
+}
+
+# quiet_build ARGS...: cmake --build ARGS through progress_filter; fails as
+# the build fails.
 quiet_build() {
-    cmake --build "$@" 2>&1 | {
-        grep -v -E -e '^\[ *[0-9]+%\] ' -e '^(Consolidate compiler generated dependencies|Scanning dependencies) ' \
-            -e '^g?make(\[[0-9]+\])?: (Entering|Leaving) directory' -e '^Automatic (MOC and UIC|RCC) for ' || true
-    }
+    cmake --build "$@" 2>&1 | progress_filter
     return "${PIPESTATUS[0]}"
 }
 
