@@ -35,17 +35,6 @@ quiet_build() {
     return "${PIPESTATUS[0]}"
 }
 
-# wait_for_window_manager: waits up to 20 s until a window manager manages
-# the screen of $DISPLAY; a window mapped before that can stay unmapped.
-wait_for_window_manager() {
-    local _
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # window_shown [TITLE]: waits up to 60 s for a visible window titled TITLE
 # (default: the game's). A search can fail while Wine makes and drops
 # windows of its own, so it is asked again until it answers.
