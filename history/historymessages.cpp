@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "historymessages.h"
-#include "appinfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,7 +69,7 @@ QString notSaved(const HistoryFile::ReadReport& report, const QString& path)
 
 QString alreadyOpen(const QString& path)
 {
-    return QStringLiteral(QUIMBEL_NAME " はこの履歴ですでに起動しています。\n履歴ファイル: %1").arg(shownPath(path));
+    return QStringLiteral("Quimbel はこの履歴ですでに起動しています。\n履歴ファイル: %1").arg(shownPath(path));
 }
 
 } // namespace HistoryMessages

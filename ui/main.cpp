@@ -26,7 +26,7 @@ int alreadyOpen(const ShutdownSignals& shutdown)
     std::fflush(stderr);
     if (ShutdownSignals::received())
         return 1;
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::NoButton);
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quimbel"), text, QMessageBox::NoButton);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     ok->setIcon(QIcon());
