@@ -9,6 +9,7 @@
 //
 // With --beside, OTHER (say the build before a change) starts in turn with
 // PROGRAM in every run, with no history, and the two are compared.
+#include "appinfo.h"
 #include "benchutil.h"
 #include "samplehistory.h"
 
@@ -31,7 +32,7 @@
 
 namespace {
 
-const char kTitle[] = "Quimbel";
+const char kTitle[] = QUIMBEL_NAME;
 
 // Windows come and go between a query and the next: ignore what fails.
 int ignoreErrors(Display*, XErrorEvent*)

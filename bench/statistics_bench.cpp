@@ -13,6 +13,7 @@
 #include "flexgrid.h"
 #include "form1.h"
 #include "statisticslauncher.h"
+#include "windowdriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,8 +65,8 @@ double openToFirstPaint(Form1& w)
 {
     QElapsedTimer timer;
     timer.start();
-    w.statistics->open();
-    QWidget* chart = chartOf(w.statistics->window());
+    drive(w).statistics().open();
+    QWidget* chart = chartOf(drive(w).statistics().window());
     if (!chart)
         Bench::fail(QStringLiteral("the statistics window did not open"));
     return untilPainted(chart, timer);
@@ -73,7 +74,7 @@ double openToFirstPaint(Form1& w)
 
 void closeWindow(Form1& w)
 {
-    QPointer<QWidget> window = w.statistics->window();
+    QPointer<QWidget> window = drive(w).statistics().window();
     if (window)
         window->close();
     for (int i = 0; window && i < 1000; ++i)
@@ -86,18 +87,20 @@ void closeWindow(Form1& w)
 
 // One whole game up to the all clear, its box answered; the record goes to
 // the table and the file. Returns once the handler has.
-void allClear(Form1& w, Drive::BoxAnswerer& answerer)
+void allClear(Form1& w, int game)
 {
     Drive::startPlay(w);
     for (int n = 1; n <= kLastNumber; ++n) {
         if (n == kLastNumber) {
-            w.game.clockMinutes = 0;
-            w.game.clockSeconds = static_cast<std::uint8_t>(30 + n % 20);
-            w.game.clockHundredths = 40;
-            w.Timer1_Timer();
-            answerer.arm();
+            drive(w).game().clockMinutes = 0;
+            drive(w).game().clockSeconds = static_cast<std::uint8_t>(30 + game % 20);
+            drive(w).game().clockHundredths = 40;
+            drive(w).Timer1_Timer();
         }
-        w.Command1_Click(Drive::buttonShowing(w, n));
+        const int index = Drive::buttonShowing(w, n);
+        if (index < 0)
+            Bench::fail(QStringLiteral("no button shows %1").arg(n));
+        drive(w).Command1_Click(index);
     }
 }
 
@@ -126,12 +129,12 @@ int main(int argc, char* argv[])
     Bench::defaultToOffscreen();
     QApplication app(argc, argv);
     const int runs = static_cast<int>(Bench::option(QCoreApplication::arguments(), QStringLiteral("--runs"), 10, 1));
-    Drive::Folder folder;
+    WindowFolder folder;
     if (!writeSampleHistory(folder.path(), kMaxHistoryRecords))
         Bench::fail(QStringLiteral("cannot write the history"));
     Form1 w;
     Drive::show(w);
-    if (w.mfg_Grid->Rows() - 1 != kMaxHistoryRecords)
+    if (drive(w).mfg_Grid()->Rows() - 1 != kMaxHistoryRecords)
         Bench::fail(QStringLiteral("the history did not load"));
     const QString platform = QGuiApplication::platformName();
 
@@ -152,11 +155,11 @@ int main(int argc, char* argv[])
     }
 
     // All clears at the limit: the oldest record makes room, the newest comes in.
-    Drive::BoxAnswerer answerer;
-    w.chk4_Save->setChecked(false);
+    const BoxWatch answerer;
+    drive(w).chk4_Save()->setChecked(false);
     std::vector<double> withWindow, without;
     for (int i = 0; i < runs; ++i) {
-        allClear(w, answerer);
+        allClear(w, i);
         QElapsedTimer timer;
         timer.start();
         for (int k = 0; k < 3; ++k)
@@ -164,14 +167,16 @@ int main(int argc, char* argv[])
         without.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
     openToFirstPaint(w);
-    QWidget* chart = chartOf(w.statistics->window());
+    QWidget* chart = chartOf(drive(w).statistics().window());
     for (int i = 0; i < runs; ++i) {
-        allClear(w, answerer);
+        allClear(w, i);
         QElapsedTimer timer;
         timer.start();
         withWindow.push_back(untilPainted(chart, timer));
     }
     closeWindow(w);
+    if (answerer.seen().size() != 2 * runs)
+        Bench::fail(QStringLiteral("%1 all-clear boxes for %2 games").arg(answerer.seen().size()).arg(2 * runs));
 
     const double added = Bench::median(withWindow) - Bench::median(without);
     std::printf("statistics window over %d records, %d runs, platform %s\n", kMaxHistoryRecords, runs,

@@ -3,7 +3,6 @@
 
 #include "flexgrid.h"
 
-#include <QAbstractItemModel>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -15,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 
 // The table's rows as the window reads them, straight from the grid: the
@@ -51,18 +51,6 @@ StatisticsLauncher::StatisticsLauncher(QWidget* mainWindow, FlexGrid* table)
 
     table->installEventFilter(this);
     table->viewport()->installEventFilter(this);
-    // Any change of the table's rows reaches the view's model; the window
-    // works out what changed.
-    QAbstractItemModel* model = table->model();
-    auto changed = [this] {
-        if (m_window && m_view)
-            m_view->historyChanged();
-    };
-    connect(model, &QAbstractItemModel::modelReset, this, changed);
-    connect(model, &QAbstractItemModel::rowsInserted, this, changed);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
-    connect(model, &QAbstractItemModel::dataChanged, this, changed);
-    connect(model, &QAbstractItemModel::layoutChanged, this, changed);
 }
 
 StatisticsLauncher::~StatisticsLauncher()
@@ -106,6 +94,20 @@ bool StatisticsLauncher::load()
     ok->setIcon(QIcon());
     box.exec();
     return false;
+}
+
+void StatisticsLauncher::historyChanged()
+{
+    // Once the handler that changed the table has returned (an all clear's
+    // record is on the disk first), and once for several changes.
+    if (!m_window || m_changePending)
+        return;
+    m_changePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_changePending = false;
+        if (m_window)
+            m_view->historyChanged();
+    });
 }
 
 void StatisticsLauncher::open()

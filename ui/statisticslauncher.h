@@ -25,6 +25,8 @@ public:
 
     // Opens the window, or raises it when it is open.
     void open();
+    // The table's rows changed: the open window follows.
+    void historyChanged();
 
     QAction* action() const { return m_action; }
     // The open window, or null.
@@ -50,4 +52,5 @@ private:
     MakeStatisticsView m_make = nullptr;
     QPointer<QWidget> m_window;
     StatisticsView* m_view = nullptr;
+    bool m_changePending = false;
 };

@@ -73,13 +73,14 @@ void playAGame(Form1& w)
     startPlay(w);
     for (int n = 1; n <= kBoardSize; ++n) {
         if (n == kBoardSize) {
-            w.game.clockMinutes = 0;
-            w.game.clockSeconds = 33;
-            w.game.clockHundredths = 31; // the tick makes it 0:33:32
-            w.Timer1_Timer();
+            drive(w).game().clockMinutes = 0;
+            drive(w).game().clockSeconds = 33;
+            drive(w).game().clockHundredths = 31; // the tick makes it 0:33:32
+            drive(w).Timer1_Timer();
             answerNextBox(nullptr);
         }
-        w.Command1_Click(buttonShowing(w, n));
+        if (!pressNumber(w, n))
+            return;
     }
 }
 
@@ -138,8 +139,8 @@ private:
     }
     QWidget* opened(Form1& w)
     {
-        w.statistics->open();
-        QWidget* window = w.statistics->window();
+        drive(w).statistics().open();
+        QWidget* window = drive(w).statistics().window();
         if (window)
             [window] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
         return window;
@@ -161,7 +162,7 @@ void StatisticsWindowTest::opensFromTheTablesMenu()
 {
     QFETCH(QString, how);
     Form1& w = shown();
-    FlexGrid* table = w.mfg_Grid;
+    FlexGrid* table = drive(w).mfg_Grid();
     table->setFocus();
     if (how == QLatin1String("mouse")) {
         const QPoint at(40, 30);
@@ -179,7 +180,7 @@ void StatisticsWindowTest::opensFromTheTablesMenu()
     QCOMPARE(item->text(), QStringLiteral("成績を見る..."));
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
     QVERIFY(item->isShortcutVisibleInContextMenu());
-    QVERIFY(!w.statistics->window());
+    QVERIFY(!drive(w).statistics().window());
     if (how == QLatin1String("mouse")) {
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
     } else {
@@ -187,14 +188,14 @@ void StatisticsWindowTest::opensFromTheTablesMenu()
         QCOMPARE(menu->activeAction(), item);
         QTest::keyClick(menu, Qt::Key_Return);
     }
-    QWidget* window = w.statistics->window();
+    QWidget* window = drive(w).statistics().window();
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("成績"));
     QVERIFY(!window->isModal());
     // The game goes on beside it.
     startPlay(w);
-    QVERIFY(w.Command1[0]->isEnabled());
+    QVERIFY(drive(w).Command1(0)->isEnabled());
 }
 
 void StatisticsWindowTest::opensFromTheShortcutAndRaisesWhenOpen()
@@ -203,13 +204,13 @@ void StatisticsWindowTest::opensFromTheShortcutAndRaisesWhenOpen()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
-    QPointer<QWidget> first = w.statistics->window();
+    QPointer<QWidget> first = drive(w).statistics().window();
     QVERIFY(first);
     QVERIFY(QTest::qWaitForWindowExposed(first));
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QTest::keyClick(w.Command1[3], Qt::Key_T, Qt::ControlModifier);
-    QCOMPARE(w.statistics->window(), first.data());
+    QTest::keyClick(drive(w).Command1(3), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(drive(w).statistics().window(), first.data());
     QVERIFY(QTest::qWaitForWindowActive(first));
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
@@ -218,9 +219,9 @@ void StatisticsWindowTest::opensFromTheShortcutAndRaisesWhenOpen()
     // Closed, it is gone; the shortcut makes a new one.
     first->close();
     QTRY_VERIFY(!first);
-    QVERIFY(!w.statistics->window());
-    w.statistics->open();
-    QVERIFY(w.statistics->window());
+    QVERIFY(!drive(w).statistics().window());
+    drive(w).statistics().open();
+    QVERIFY(drive(w).statistics().window());
 }
 
 void StatisticsWindowTest::opensOnTheNewestGamesGroup()
@@ -304,11 +305,11 @@ void StatisticsWindowTest::unsavedGameAddsNothing()
     QWidget* window = opened(w);
     QVERIFY(window);
     auto* plot = window->findChild<QCustomPlot*>();
-    w.chk4_Save->setChecked(true);
+    drive(w).chk4_Save()->setChecked(true);
     playAGame(w);
-    w.chk4_Save->setChecked(false);
+    drive(w).chk4_Save()->setChecked(false);
     playAGame(w);
-    QTRY_COMPARE(w.mfg_Grid->Rows(), 9);
+    QTRY_COMPARE(drive(w).mfg_Grid()->Rows(), 9);
     QTRY_COMPARE(graphNamed(plot, QStringLiteral("プレイ時間"))->dataCount(), 4);
     QCOMPARE(figure(window, QStringLiteral("今日のゲーム数")), QStringLiteral("1"));
 }
@@ -321,7 +322,7 @@ void StatisticsWindowTest::clearEmptiesIt()
     auto* plot = window->findChild<QCustomPlot*>();
     groupBox(window)->setCurrentText(QStringLiteral("すべて"));
     answerNextBox(nullptr, QStringLiteral("はい(&Y)"));
-    w.cmdDel_Click();
+    drive(w).cmdDel_Click();
     QTRY_COMPARE(figure(window, QStringLiteral("ゲーム数")), QStringLiteral("0"));
     for (int i = 0; i < plot->plottableCount(); ++i)
         QCOMPARE(plot->plottable(i)->interface1D()->dataCount(), 0);
@@ -351,7 +352,7 @@ void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
     QCPGraph* times = graphNamed(plot, QStringLiteral("プレイ時間"));
     QCOMPARE(times->dataCount(), kMaxHistoryRecords);
     QCOMPARE(figure(window, QStringLiteral("ベスト")), QStringLiteral("1:00:00（2026/12/1）"));
-    w.chk1_next->setChecked(true); // no hint: the group shown
+    drive(w).chk1_next()->setChecked(true); // no hint: the group shown
     playAGame(w);
     QTRY_COMPARE(figure(window, QStringLiteral("ベスト")).left(7), QStringLiteral("0:33:32"));
     QCOMPARE(times->dataCount(), kMaxHistoryRecords);
