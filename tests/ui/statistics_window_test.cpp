@@ -435,8 +435,7 @@ void StatisticsWindowTest::japaneseTextsInAJapaneseFace()
     Form1& w = shown();
     auto* window = opened(w);
     QVERIFY(window);
-    QStringList texts{window->windowTitle()};
-    QList<QPair<QString, QFont>> items;
+    QList<QPair<QString, QFont>> items{{window->windowTitle(), window->font()}};
     for (QLabel* label : window->findChildren<QLabel*>())
         items.append({label->text().remove(u'&'), label->font()});
     for (QPushButton* button : window->findChildren<QPushButton*>())
@@ -455,9 +454,11 @@ void StatisticsWindowTest::japaneseTextsInAJapaneseFace()
     int japanese = 0;
     for (const auto& [text, font] : items) {
         const QFontInfo info(font);
+        // The game's own face, as the platform maps it.
+        QCOMPARE(info.family(), QFontInfo(QFont(QStringLiteral("ＭＳ Ｐゴシック"))).family());
         const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Japanese);
         for (QChar c : text) {
-            if (c.unicode() < 0x3000 && c != u'（' && c != u'）')
+            if (c.unicode() < 0x3000)
                 continue;
             ++japanese;
             QVERIFY2(raw.supportsCharacter(c),
@@ -465,11 +466,36 @@ void StatisticsWindowTest::japaneseTextsInAJapaneseFace()
         }
     }
     QVERIFY(japanese > 50);
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        const QPixmap shot = window->screen()->grabWindow(window->winId());
-        QVERIFY(!shot.isNull());
-        QVERIFY(shot.save(QDir::temp().filePath(QStringLiteral("quimbel-statistics-test.png"))));
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // On the X server's screen a label shows as the label draws itself, and
+    // not as the same text in a face without Japanese, which draws boxes.
+    window->raise();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QLabel* label = nullptr;
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (l->text() == QStringLiteral("平均プレイ時間"))
+            label = l;
     }
+    QVERIFY(label);
+    const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QLabel boxes(label->text());
+    QFont latin(QStringLiteral("DejaVu Sans"));
+    latin.setPointSizeF(label->font().pointSizeF());
+    latin.setStyleStrategy(QFont::NoFontMerging);
+    boxes.setFont(latin);
+    boxes.resize(label->size());
+    const QImage boxed = boxes.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = window->screen()
+                    ->grabWindow(window->winId(), label->x(), label->y(), label->width(), label->height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32),
+         shot == drawn),
+        10000);
+    QVERIFY(shot != boxed);
 }
 
 void StatisticsWindowTest::fitsBesideTheGameWindow()
