@@ -7,7 +7,7 @@
 //
 //     startup_bench [--runs N] [--beside OTHER] PROGRAM
 //
-// With --beside, OTHER (say the build before a change) starts in turn with
+// With --beside, OTHER (say the game without a feature) starts in turn with
 // PROGRAM in every run, with no history, and the two are compared.
 #include "appinfo.h"
 #include "benchutil.h"
@@ -213,7 +213,7 @@ int main(int argc, char* argv[])
                                       Bench::percentile(besideMs, 75) - Bench::percentile(besideMs, 25));
         std::printf("beside %s: median %.1f ms against %.1f ms (%+.1f %%), interquartile range %.1f ms\n\n",
                     other.constData(), mine, theirs, (mine / theirs - 1) * 100, noise);
-        Bench::result(QStringLiteral("Start-up beside the build before the statistics window (Xvfb, no history)"),
+        Bench::result(QStringLiteral("Start-up beside the game without the statistics window (Xvfb, no history)"),
                       QStringLiteral("median %1 against %2 (%3 %)")
                           .arg(Bench::ms(mine), Bench::ms(theirs))
                           .arg((mine / theirs - 1) * 100, 0, 'f', 1),
