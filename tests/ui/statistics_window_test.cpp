@@ -127,6 +127,7 @@ private slots:
     void closingTheGameEndsTheProgram();
     void japaneseTextsInAJapaneseFace();
     void fitsBesideTheGameWindow();
+    void missingModuleIsSaid();
 
 private:
     Form1& shown(const QByteArray& history = kHistory)
@@ -510,6 +511,36 @@ void StatisticsWindowTest::fitsBesideTheGameWindow()
     QVERIFY(window->minimumSize() != window->maximumSize());
     // The game window stays where it was and as it was.
     QCOMPARE(w.size(), QSize(560, 545));
+}
+
+// Without its module the window says so, and the game goes on.
+void StatisticsWindowTest::missingModuleIsSaid()
+{
+    for (const QString& other : StatisticsLauncher::moduleCandidates().mid(1)) {
+        if (QFile::exists(other))
+            QSKIP("the installed game's module would be found");
+    }
+    Form1& w = shown();
+    // The module beside the test, put aside for the while.
+    struct Aside {
+        QString module = StatisticsLauncher::moduleCandidates().constFirst();
+        QString aside = module + QStringLiteral(".aside");
+        bool moved = QFile::rename(module, aside);
+        ~Aside()
+        {
+            if (moved)
+                QFile::rename(aside, module);
+        }
+    } aside;
+    QVERIFY(aside.moved);
+    SeenBox seen;
+    answerNextBox(&seen);
+    drive(w).statistics().open();
+    QVERIFY(!drive(w).statistics().window());
+    QVERIFY2(seen.text.startsWith(QStringLiteral("成績の画面を開けません。")), qPrintable(seen.text));
+    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    startPlay(w);
+    QVERIFY(drive(w).Command1(0)->isEnabled());
 }
 
 QTEST_MAIN(StatisticsWindowTest)
