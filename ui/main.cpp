@@ -12,15 +12,16 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
 // Another copy has this history open: say so and end, touching nothing.
-int alreadyOpen(const ShutdownSignals& shutdown)
+int alreadyOpen(const HistoryLock& lock, const ShutdownSignals& shutdown)
 {
-    const QString text = HistoryMessages::alreadyOpen(Form1::historyPath());
+    const QString text = HistoryMessages::alreadyOpen(Form1::historyPath(), lock.lockedPath());
     std::fprintf(stderr, "quimbel: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
     if (ShutdownSignals::received())
@@ -53,13 +54,19 @@ int main(int argc, char* argv[])
     MissSound::setDefaultSound([] { QApplication::beep(); });
     ShutdownSignals shutdown;
 
-    // One copy per history; where no lock can be made, play without one.
+    // One copy per history; where nothing can be locked, play without a lock.
     const HistoryLock lock(Form1::historyPath());
     if (lock.state() == HistoryLock::State::InUse)
-        return alreadyOpen(shutdown);
+        return alreadyOpen(lock, shutdown);
 
     Form1 window;
     QObject::connect(&shutdown, &ShutdownSignals::requested, &window, &Form1::shutdownRequested);
     window.show();
+    if (lock.state() == HistoryLock::State::Unavailable) {
+        const QString text = HistoryMessages::notLocked(lock.failure(), Form1::historyPath(), lock.lockedPath());
+        std::fprintf(stderr, "quimbel: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        QTimer::singleShot(0, &window, [&window, text] { window.messageBox(text); });
+    }
     return app.exec();
 }
