@@ -13,6 +13,10 @@
 // whatever path or spelling and as whatever user, meets it; nothing left on
 // the disk can ever refuse a start. One implementation per platform
 // (historylock_posix.cpp, historylock_win.cpp).
+//
+// Where only the file itself can be locked (a folder the player may not
+// open), the lock lasts as long as that file: a save that renames a new file
+// over it leaves the lock on the old one.
 class HistoryLock {
 public:
     enum class State {
