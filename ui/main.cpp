@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
+#include "displaycheck.h"
 #include "fonts.h"
 #include "form1.h"
 #include "misssound.h"
@@ -46,7 +47,9 @@ int main(int argc, char* argv[])
     if (const auto status = CommandLine::answer(argc, argv))
         return *status;
 
+    DisplayCheck displayCheck;
     QApplication app(argc, argv);
+    displayCheck.done();
     QApplication::setApplicationName(QStringLiteral("Quimbel"));
     QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
