@@ -44,8 +44,11 @@ int main(int argc, char* argv[])
 {
     // First of all: a logout while Qt is still starting must not kill us.
     ShutdownSignals::install();
-    if (const auto status = CommandLine::answer(argc, argv))
-        return *status;
+    const CommandLine::Answer answer = CommandLine::answer(argc, argv);
+    if (answer.exitStatus)
+        return *answer.exitStatus;
+    if (answer.inDocuments)
+        CommandLine::enterDocumentsFolder();
 
     DisplayCheck displayCheck;
     QApplication app(argc, argv);
