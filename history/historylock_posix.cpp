@@ -23,13 +23,19 @@ enum class Outcome { Held, InUse, Failed };
 // so the kernel drops it when the process dies.
 Outcome lockAt(const QString& path, int flags, bool regularOnly, int* fd, FileFailure* failure)
 {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    // A device is never opened: for some, opening is already an act.
+    if (regularOnly && ::stat(name.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        *failure = {FileProblem::NotRegular, 0};
+        return Outcome::Failed;
+    }
     RegularFile::clearLastFailure();
-    const int handle = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    const int handle = ::open(name.constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (handle < 0) {
         *failure = RegularFile::lastFailure();
         return Outcome::Failed;
     }
-    struct stat st {};
     if (regularOnly && (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(handle);
         *failure = {FileProblem::NotRegular, 0};
