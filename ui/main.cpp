@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "appinfo.h"
 #include "commandline.h"
 #include "displaycheck.h"
 #include "fonts.h"
 #include "form1.h"
+#include "messagebox.h"
 #include "misssound.h"
 #include "shutdownsignals.h"
 
@@ -10,9 +12,6 @@
 #include "historymessages.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 
 #include <cstdio>
@@ -27,14 +26,9 @@ int alreadyOpen(const HistoryLock& lock, const ShutdownSignals& shutdown)
     std::fflush(stderr);
     if (ShutdownSignals::received())
         return 1;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quimbel"), text, QMessageBox::NoButton);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    ok->setIcon(QIcon());
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
+    ModalBox box(text, ModalBox::OkOnly, QApplication::applicationName());
     QObject::connect(&shutdown, &ShutdownSignals::requested, &box, [&box] { box.done(QDialog::Rejected); });
-    box.exec();
+    box.ask();
     return 1;
 }
 
@@ -44,6 +38,9 @@ int main(int argc, char* argv[])
 {
     // First of all: a logout while Qt is still starting must not kill us.
     ShutdownSignals::install();
+    QApplication::setApplicationName(QStringLiteral(QUIMBEL_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
     const CommandLine::Answer answer = CommandLine::answer(argc, argv);
     if (answer.exitStatus)
         return *answer.exitStatus;
@@ -53,9 +50,6 @@ int main(int argc, char* argv[])
     DisplayCheck displayCheck;
     QApplication app(argc, argv);
     displayCheck.done();
-    QApplication::setApplicationName(QStringLiteral("Quimbel"));
-    QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
     Fonts::installSubstitutions();
     MissSound::setDefaultSound([] { QApplication::beep(); });
     ShutdownSignals shutdown;
@@ -72,7 +66,13 @@ int main(int argc, char* argv[])
         const QString text = HistoryMessages::notLocked(lock.failure(), Form1::historyPath(), lock.lockedPath());
         std::fprintf(stderr, "quimbel: %s\n", text.toLocal8Bit().constData());
         std::fflush(stderr);
-        QTimer::singleShot(0, &window, [&window, text] { window.messageBox(text); });
+        QTimer::singleShot(0, &window, [&window, &shutdown, text] {
+            if (ShutdownSignals::received())
+                return;
+            ModalBox box(text, ModalBox::OkOnly, QApplication::applicationName(), &window);
+            QObject::connect(&shutdown, &ShutdownSignals::requested, &box, [&box] { box.done(QDialog::Rejected); });
+            box.ask();
+        });
     }
     return app.exec();
 }

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "appinfo.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -97,15 +99,16 @@ void CommandLineTest::answersWithoutADisplay_data()
     QTest::addColumn<QByteArray>("out");
 
     const QByteArray usage("Usage: ");
+    const QByteArray versionLine(QUIMBEL_NAME " " QUIMBEL_VERSION "\n");
     QTest::newRow("--help") << QStringList{"--help"} << usage;
     QTest::newRow("-h") << QStringList{"-h"} << usage;
-    QTest::newRow("--version") << QStringList{"--version"} << QByteArray("Quimbel 1.00\n");
-    QTest::newRow("-v") << QStringList{"-v"} << QByteArray("Quimbel 1.00\n");
-    QTest::newRow("a value for --version") << QStringList{"--version=2"} << QByteArray("Quimbel 1.00\n");
+    QTest::newRow("--version") << QStringList{"--version"} << versionLine;
+    QTest::newRow("-v") << QStringList{"-v"} << versionLine;
+    QTest::newRow("a value for --version") << QStringList{"--version=2"} << versionLine;
     QTest::newRow("--help among arguments") << QStringList{"date.txt", "--help"} << usage;
     // Qt's own options go on to Qt, whichever way they are written.
     QTest::newRow("Qt's options before --version")
-        << QStringList{"-platform", "xcb", "-style=Fusion", "-reverse", "--version"} << QByteArray("Quimbel 1.00\n");
+        << QStringList{"-platform", "xcb", "-style=Fusion", "-reverse", "--version"} << versionLine;
 }
 
 void CommandLineTest::answersWithoutADisplay()
