@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
+#include "appinfo.h"
 
 #include "flexgrid.h"
 #include "fonts.h"
@@ -35,10 +36,10 @@
 
 namespace {
 
-const QString kSoundName = QStringLiteral("no.wav");
+const QString kSoundName = QStringLiteral(QUIMBEL_SOUND_FILE);
 const QString kAllClearMessage = QStringLiteral("全てクリアしました｡");
 const QString kAllClearLabel = QStringLiteral("ALL CLEAR");
-const QString kApplicationTitle = QStringLiteral("Quimbel");
+const QString kApplicationTitle = QStringLiteral(QUIMBEL_NAME);
 
 // Places a control from the layout table and gives it its font and text.
 template <typename W>

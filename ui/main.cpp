@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "appinfo.h"
 #include "commandline.h"
 #include "fonts.h"
 #include "form1.h"
@@ -35,13 +36,13 @@ int main(int argc, char* argv[])
 {
     // First of all: a logout while Qt is still starting must not kill us.
     ShutdownSignals::install();
+    QApplication::setApplicationName(QStringLiteral(QUIMBEL_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
     if (const auto status = CommandLine::answer(argc, argv))
         return *status;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quimbel"));
-    QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
     Fonts::installSubstitutions();
     MissSound::setDefaultSound([] { QApplication::beep(); });
     ShutdownSignals shutdown;

@@ -49,7 +49,7 @@ private slots:
 void PressSoundTest::missWaitsForTheSound()
 {
     WindowFolder folder;
-    const QString wav = QStringLiteral(QUIMBEL_SOURCE_DIR "/resources/no.wav");
+    const QString wav = QStringLiteral(QUIMBEL_NO_WAV);
     QVERIFY(QFile::copy(wav, folder.path(QStringLiteral("no.wav"))));
     const double length = secondsOf(wav);
     QVERIFY(length > 0.1 && length < 1.0);
@@ -75,7 +75,7 @@ void PressSoundTest::missWaitsForTheSound()
 void PressSoundTest::noSoundWithoutTheBox()
 {
     WindowFolder folder;
-    QVERIFY(QFile::copy(QStringLiteral(QUIMBEL_SOURCE_DIR "/resources/no.wav"), folder.path(QStringLiteral("no.wav"))));
+    QVERIFY(QFile::copy(QStringLiteral(QUIMBEL_NO_WAV), folder.path(QStringLiteral("no.wav"))));
     Form1 w;
     startPlay(w);
     QElapsedTimer elapsed;

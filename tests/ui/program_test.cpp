@@ -65,6 +65,11 @@ public:
 
     bool started() { return m_process.waitForStarted(10000); }
     pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
+    bool running()
+    {
+        m_process.waitForFinished(0); // notices an end that happened
+        return m_process.state() != QProcess::NotRunning;
+    }
     void signal(int signal) const { ::kill(pid(), signal); }
 
     // Waits for a line of standard output that starts with `prefix`.
@@ -111,14 +116,18 @@ private:
     QString m_errors;
 };
 
-// Waits until the process has a window on the screen.
-bool waitForWindow(pid_t pid)
+// Waits until the program has a window on the screen, for as long as it runs:
+// a first start on a busy machine can be slow.
+bool waitForWindow(Run& program)
 {
     QProcess search;
     search.start(QStringLiteral("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--pid"), QString::number(pid)});
-    const bool found = search.waitForFinished(30000) && search.exitCode() == 0;
+                  QStringLiteral("--pid"), QString::number(program.pid())});
+    while (!search.waitForFinished(100) && search.state() != QProcess::NotRunning && program.running()) {
+    }
+    const bool found = search.state() == QProcess::NotRunning && search.exitStatus() == QProcess::NormalExit
+                       && search.exitCode() == 0;
     if (search.state() != QProcess::NotRunning) {
         search.kill();
         search.waitForFinished();
@@ -172,7 +181,7 @@ void ProgramTest::signalSavesTheHistory()
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("date.txt/cannot-be")));
     Run program(dir.path(), kProgram, {}, env);
     QVERIFY(program.started());
-    QVERIFY(waitForWindow(program.pid()));
+    QVERIFY(waitForWindow(program));
     program.signal(signal);
     QCOMPARE(program.finish(), 0);
     QCOMPARE(bytesOf(path), kRecord);
@@ -299,7 +308,7 @@ void ProgramTest::secondCopyWritesNothing()
 
     Run second(dir.path(), kProgram, {});
     QVERIFY(second.started());
-    QVERIFY(waitForWindow(second.pid())); // its box
+    QVERIFY(waitForWindow(second)); // its box
     if (firstClosesFirst) {
         first.signal(SIGTERM);
         QCOMPARE(first.finish(), 0);
@@ -431,6 +440,11 @@ void ProgramTest::damagedFileOnAFullDisk()
 {
     if (::geteuid() != 0)
         QSKIP("needs root, to mount a small disk");
+    // A root that is no mount point, or a container without the capability.
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                                      QStringLiteral("private"), QStringLiteral("true")})
+        != 0)
+        QSKIP("no mount namespace of its own can be made here");
     QTemporaryDir dir;
     const QString disk = dir.filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkdir(disk));
