@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "fonts.h"
 #include "form1.h"
+#include "messagebox.h"
 #include "misssound.h"
 #include "shutdownsignals.h"
 
@@ -10,9 +11,6 @@
 #include "historymessages.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <cstdio>
 
@@ -26,14 +24,9 @@ int alreadyOpen(const ShutdownSignals& shutdown)
     std::fflush(stderr);
     if (ShutdownSignals::received())
         return 1;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quimbel"), text, QMessageBox::NoButton);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    ok->setIcon(QIcon());
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
+    ModalBox box(text, ModalBox::OkOnly, QApplication::applicationName());
     QObject::connect(&shutdown, &ShutdownSignals::requested, &box, [&box] { box.done(QDialog::Rejected); });
-    box.exec();
+    box.ask();
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -145,7 +146,8 @@ private slots:
     void signalSavesTheHistory_data();
     void signalSavesTheHistory();
     void killAfterAllClearLosesNothing();
-    void signalDuringAllClearBoxSavesTheRecord();
+    void endDuringAllClearBoxKeepsTheRecord_data();
+    void endDuringAllClearBoxKeepsTheRecord();
     void secondCopyWritesNothing_data();
     void secondCopyWritesNothing();
     void staleLockIsTakenOver();
@@ -201,20 +203,84 @@ void ProgramTest::killAfterAllClearLosesNothing()
     QVERIFY(saved.startsWith(kRecord));
 }
 
-// A logout while the all-clear box is open: the box goes, the record is
-// added and saved, then the program ends, asking nothing more.
-void ProgramTest::signalDuringAllClearBoxSavesTheRecord()
+// A display of its own, which a test can take away from under a program.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        // Xvfb picks a free display and prints its number.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        while (m_server.waitForReadyRead(20000) || m_server.canReadLine()) {
+            if (m_server.canReadLine()) {
+                m_display = QStringLiteral(":") + QString::fromLatin1(m_server.readLine()).trimmed();
+                break;
+            }
+        }
+    }
+    ~OwnDisplay() { end(); }
+
+    // ":N", or empty when the server did not start.
+    QString name() const { return m_display; }
+    void end()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+void ProgramTest::endDuringAllClearBoxKeepsTheRecord_data()
 {
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("SIGTERM (logout)") << "SIGTERM" << 0;
+    QTest::newRow("SIGKILL") << "SIGKILL" << -1;
+    QTest::newRow("the X server goes") << "display" << 1;
+}
+
+// The record is on the disk while the all-clear box is open. A logout makes
+// the box go, the record is made again and saved, and the program ends
+// asking nothing more; a kill or a lost display finds the record there.
+void ProgramTest::endDuringAllClearBoxKeepsTheRecord()
+{
+    QFETCH(QString, end);
+    QFETCH(int, exitCode);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.txt"));
     put(path, kRecord);
-    Run player(dir.path(), kPlayer, {QStringLiteral("0"), QStringLiteral("hold")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    std::optional<OwnDisplay> display;
+    if (end == QLatin1String("display")) {
+        display.emplace();
+        QVERIFY2(!display->name().isEmpty(), "Xvfb did not start");
+        env.insert(QStringLiteral("DISPLAY"), display->name());
+    }
+    Run player(dir.path(), kPlayer, {QStringLiteral("0"), QStringLiteral("hold")}, env);
     QVERIFY(player.started());
     QVERIFY(player.waitForLine(QStringLiteral("box open")));
-    QCOMPARE(recordsIn(bytesOf(path)), 1);
-    player.signal(SIGTERM);
-    QCOMPARE(player.finish(), 0);
-    QCOMPARE(recordsIn(bytesOf(path)), 2);
+    const QByteArray duringTheBox = bytesOf(path);
+    QCOMPARE(recordsIn(duringTheBox), 2);
+    QVERIFY(duringTheBox.startsWith(kRecord));
+    if (end == QLatin1String("display"))
+        display->end();
+    else
+        player.signal(end == QLatin1String("SIGKILL") ? SIGKILL : SIGTERM);
+    QCOMPARE(player.finish(), exitCode);
+    const QByteArray saved = bytesOf(path);
+    QCOMPARE(recordsIn(saved), 2);
+    QVERIFY(saved.startsWith(kRecord));
+    // The same game: only the date and time of day may differ.
+    const auto itemsAfterTheTime = [](const QByteArray& bytes) {
+        return bytes.mid(kRecord.size()).split(',').mid(2);
+    };
+    QCOMPARE(itemsAfterTheTime(saved), itemsAfterTheTime(duringTheBox));
     QVERIFY(player.problemBoxes().isEmpty());
 }
 
