@@ -11,11 +11,15 @@ namespace {
 
 // Absolute on every platform ("/..." on Linux, "C:/..." on Windows).
 const QString kPath = QDir::rootPath() + QStringLiteral("home/player/Sync/date.txt");
+// The lock on the history: its folder.
+const QString kFolder = QDir::rootPath() + QStringLiteral("home/player/Sync");
 
-// What is left once the path and the program's name are taken out.
+// What is left once the paths and the program's name are taken out.
 QString withoutNames(QString text)
 {
-    return text.remove(QDir::toNativeSeparators(kPath)).remove(QStringLiteral("Quimbel"));
+    return text.remove(QDir::toNativeSeparators(kPath))
+        .remove(QDir::toNativeSeparators(kFolder))
+        .remove(QStringLiteral("Quimbel"));
 }
 
 } // namespace
@@ -47,8 +51,9 @@ private slots:
             QTest::newRow("copy " + name) << HistoryMessages::cannotLoad(notKept, kPath) << cause;
             QTest::newRow("lost " + name) << HistoryMessages::notSaved(unreadable, kPath) << cause;
             QTest::newRow("lost, no copy " + name) << HistoryMessages::notSaved(notKept, kPath) << cause;
+            QTest::newRow("not locked " + name) << HistoryMessages::notLocked(failure, kPath, kFolder) << cause;
         }
-        QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath) << QString();
+        QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath, kFolder) << QString();
     }
 
     void everyMessage()
@@ -73,6 +78,14 @@ private slots:
             seen.insert(HistoryMessages::cause({p, 28}));
         QCOMPARE(seen.size(), 7);
         QVERIFY(HistoryMessages::cause({FileProblem::Other, 28}).contains(QStringLiteral("28")));
+    }
+
+    // Where the lock is, so that the player can find what holds it.
+    void lockMessagesSayWhereTheLockIs()
+    {
+        const QString where = QStringLiteral("ロックの場所: ") + QDir::toNativeSeparators(kFolder);
+        QVERIFY(HistoryMessages::alreadyOpen(kPath, kFolder).endsWith(where));
+        QVERIFY(HistoryMessages::notLocked({FileProblem::NoPermission, 13}, kPath, kFolder).endsWith(where));
     }
 
     void pathIsAbsolute()
