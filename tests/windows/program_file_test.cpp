@@ -2,7 +2,7 @@
 // What Explorer shows of quimbel.exe: its version record (1.00, Japanese,
 // code page 932), its icon (the window's images, first icon resource), every
 // resource filed under Japanese, and that it is a window program with no
-// console.
+// console. It carries no link time, so the same sources give the same file.
 #include <QByteArray>
 #include <QFile>
 #include <QStringList>
@@ -187,6 +187,8 @@ private slots:
         const char* optional = image.constData() + pe + 24;
         QCOMPARE(qFromLittleEndian<quint16>(optional), quint16(IMAGE_NT_OPTIONAL_HDR64_MAGIC));
         QCOMPARE(qFromLittleEndian<quint16>(optional + 68), quint16(IMAGE_SUBSYSTEM_WINDOWS_GUI));
+        // No link time in the file header.
+        QCOMPARE(qFromLittleEndian<quint32>(image.constData() + pe + 8), quint32(0));
     }
 };
 
