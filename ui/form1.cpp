@@ -475,7 +475,7 @@ void Form1::Grid_Open()
     rowNumber = 1;
 
     // The reader hands over no more records than the table can number.
-    const auto report = HistoryFile::read(historyPath(), [&](const HistoryRecord& loaded) { loadHistoryRecord(loaded); });
+    const auto report = m_history.read([&](const HistoryRecord& loaded) { loadHistoryRecord(loaded); });
     m_unsaved = false;
     m_lastReported.clear();
     // A file that could not be read, or whose unreadable lines could not be
@@ -547,9 +547,7 @@ void Form1::OverSave()
     }
     mfg_Grid->setVisible(false);
     int row = 1;
-    FileFailure failure;
-    const bool saved = HistoryFile::write(
-        historyPath(),
+    const HistoryFile::SaveReport saved = m_history.write(
         [&](HistoryRecord& out) {
             if (row >= mfg_Grid->Rows())
                 return false;
@@ -560,15 +558,17 @@ void Form1::OverSave()
             ++row;
             return true;
         },
-        &failure);
+        m_unloaded ? HistoryFile::Moment::AtClose : HistoryFile::Moment::AfterGame);
     mfg_Grid->setVisible(true);
-    if (saved) {
+    if (!saved.otherKept.isEmpty())
+        reportProblem(HistoryMessages::otherFileKept(saved.otherKept, historyPath()));
+    if (saved.saved()) {
         m_unsaved = false;
         m_lastReported.clear();
-    } else if (m_unsaved) {
+    } else if (saved.failure && m_unsaved) {
         // Only a failure that loses a game is worth a word: a close with
         // nothing played in a folder that takes no file says nothing.
-        reportProblem(HistoryMessages::cannotSave(failure, historyPath()));
+        reportProblem(HistoryMessages::cannotSave(saved.failure, historyPath()));
     }
 }
 
@@ -577,14 +577,16 @@ void Form1::cmdDel_Click()
     const Busy busy(this);
     if (messageBox(QStringLiteral("履歴を削除してもいいですか？"), YesNo, QStringLiteral("履歴削除")) != Yes)
         return;
-    FileFailure failure;
     if (m_historyUnreadable) {
         // Emptying would destroy what could not be kept.
         reportProblem(HistoryMessages::cannotClear(m_loadReport.failure, historyPath()));
         return;
     }
-    if (!HistoryFile::empty(historyPath(), &failure)) {
-        reportProblem(HistoryMessages::cannotClear(failure, historyPath()));
+    const HistoryFile::SaveReport emptied = m_history.empty();
+    if (!emptied.otherKept.isEmpty())
+        reportProblem(HistoryMessages::otherFileKept(emptied.otherKept, historyPath()));
+    if (emptied.failure) {
+        reportProblem(HistoryMessages::cannotClear(emptied.failure, historyPath()));
         return;
     }
     Grid_Open();

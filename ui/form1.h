@@ -120,6 +120,7 @@ private:
     bool m_unloaded = false;
     bool m_historyUnreadable = false; // never replace the file: it could not be read or kept
     HistoryFile::ReadReport m_loadReport;
+    HistoryFile::Saver m_history{historyPath()}; // knows the file it read or last wrote
     bool m_unsaved = false;           // the table holds a record the file lacks
     QString m_lastReported;
     bool m_framePlaced = false;       // centred once the window manager's frame was known
