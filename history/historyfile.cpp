@@ -456,7 +456,7 @@ SaveReport Saver::save(const QByteArray& bytes, Moment moment)
     QByteArray old;
     if (status.kind == Kind::Regular) {
         RegularFile::Contents contents = RegularFile::read(m_path, kMaxFileBytes);
-        if (contents.failure && status.writable) {
+        if (contents.failure && !status.unwritable) {
             report.failure = contents.failure;
             return report;
         }
@@ -479,8 +479,8 @@ SaveReport Saver::save(const QByteArray& bytes, Moment moment)
         return saved(status.identity);
     // A history the player made read-only stays as it is, even where its
     // folder would let it be replaced.
-    if (status.kind == Kind::Regular && !status.writable) {
-        report.failure = {FileProblem::NoPermission, 0};
+    if (status.kind == Kind::Regular && status.unwritable) {
+        report.failure = status.unwritable;
         return report;
     }
 
@@ -502,7 +502,8 @@ SaveReport Saver::save(const QByteArray& bytes, Moment moment)
         const RegularFile::Written written = RegularFile::replace(status, bytes);
         if (!written.failure)
             return saved(written.identity);
-        if (!written.cannotReplace || status.kind != Kind::Regular) {
+        if (!written.cannotReplace || status.kind != Kind::Regular
+            || written.failure.problem == FileProblem::ReadOnlyFileSystem) {
             report.failure = written.failure;
             return report;
         }

@@ -31,7 +31,7 @@ enum class Kind { Missing, Regular, NotRegular, Unknown };
 struct Status {
     Kind kind = Kind::Unknown;
     QString target;        // where the path leads, links followed
-    bool writable = false; // by this process, as the file's permissions say
+    FileFailure unwritable; // why this process may not write it: permissions, a read-only disk
     qint64 size = 0;
     int links = 1;         // names the file has (hard links)
     Identity identity;

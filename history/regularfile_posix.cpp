@@ -192,7 +192,8 @@ Status probe(const QString& path)
     status.mode = st.st_mode & 07777;
     status.owner = st.st_uid;
     status.group = st.st_gid;
-    status.writable = ::access(target.constData(), W_OK) == 0;
+    if (::access(target.constData(), W_OK) != 0)
+        status.unwritable = lastFailure();
     return status;
 }
 

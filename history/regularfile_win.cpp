@@ -155,7 +155,8 @@ Status probe(const QString& path)
         status.links = static_cast<int>(info.nNumberOfLinks);
     }
     const DWORD attributes = GetFileAttributesW(native(path).c_str());
-    status.writable = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        status.unwritable = {FileProblem::NoPermission, 0};
     return status;
 }
 

@@ -12,10 +12,18 @@ namespace {
 // Absolute on every platform ("/..." on Linux, "C:/..." on Windows).
 const QString kPath = QDir::rootPath() + QStringLiteral("home/player/Sync/date.txt");
 
+const QString kKept = kPath + QStringLiteral(".kept-1");
+
+const FileProblem kProblems[] = {FileProblem::NoPermission, FileProblem::ReadOnlyFileSystem, FileProblem::DiskFull,
+                                 FileProblem::TooLarge,     FileProblem::NotRegular,         FileProblem::NoFolder,
+                                 FileProblem::InUse,        FileProblem::ForeignLink,        FileProblem::Other};
+
 // What is left once the path and the program's name are taken out.
 QString withoutNames(QString text)
 {
-    return text.remove(QDir::toNativeSeparators(kPath)).remove(QStringLiteral("Quimbel"));
+    return text.remove(QDir::toNativeSeparators(kKept))
+        .remove(QDir::toNativeSeparators(kPath))
+        .remove(QStringLiteral("Quimbel"));
 }
 
 } // namespace
@@ -30,10 +38,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cause"); // empty: the message names none
 
-        const FileProblem problems[] = {FileProblem::NoPermission, FileProblem::DiskFull, FileProblem::TooLarge,
-                                        FileProblem::NotRegular,   FileProblem::NoFolder, FileProblem::InUse,
-                                        FileProblem::Other};
-        for (FileProblem problem : problems) {
+        for (FileProblem problem : kProblems) {
             const FileFailure failure{problem, 5};
             const QString cause = HistoryMessages::cause(failure);
             const QByteArray name = QByteArray::number(int(problem));
@@ -49,6 +54,8 @@ private slots:
             QTest::newRow("lost, no copy " + name) << HistoryMessages::notSaved(notKept, kPath) << cause;
         }
         QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath) << QString();
+        QTest::newRow("another file kept")
+            << HistoryMessages::otherFileKept(kKept, kPath) << QDir::toNativeSeparators(kKept);
     }
 
     void everyMessage()
@@ -68,10 +75,9 @@ private slots:
     void causesDiffer()
     {
         QSet<QString> seen;
-        for (FileProblem p : {FileProblem::NoPermission, FileProblem::DiskFull, FileProblem::TooLarge,
-                              FileProblem::NotRegular, FileProblem::NoFolder, FileProblem::InUse, FileProblem::Other})
+        for (FileProblem p : kProblems)
             seen.insert(HistoryMessages::cause({p, 28}));
-        QCOMPARE(seen.size(), 7);
+        QCOMPARE(seen.size(), qsizetype(std::size(kProblems)));
         QVERIFY(HistoryMessages::cause({FileProblem::Other, 28}).contains(QStringLiteral("28")));
     }
 
