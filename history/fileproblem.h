@@ -2,7 +2,8 @@
 #pragma once
 
 // Why a history file could not be read, kept or written, in the few kinds the
-// player is told about.
+// player is told about. Every call in history/ that can fail returns its
+// FileFailure: alone, or as the `failure` of the result it returns.
 enum class FileProblem {
     None,
     NoPermission,       // the file or its folder may not be read or written

@@ -222,20 +222,9 @@ std::optional<HistoryRecord> toRecord(const Item* items)
     return record;
 }
 
-void setFailure(FileFailure* out, FileFailure failure)
-{
-    if (out)
-        *out = failure;
-}
-
-struct Kept {
-    QString path; // of the copy
-    FileFailure failure;
-};
-
 // Writes the bytes under the first free "<path>.kept-N", with the mode of
 // the file at path. Never replaces a file, even one that appears meanwhile.
-Kept keepBytes(const QString& path, QByteArrayView bytes)
+KeptCopy keepBytes(const QString& path, QByteArrayView bytes)
 {
     const RegularFile::Status original = RegularFile::probe(path);
     for (int n = 1; n <= 100000; ++n) {
@@ -394,7 +383,7 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     report.records = decoded.records;
     report.unreadableLines = decoded.unreadableLines;
     if (keepCopyAlways || decoded.unreadableLines > 0 || decoded.records > kMaxHistoryRecords) {
-        const Kept kept = keepBytes(path, bytes);
+        const KeptCopy kept = keepBytes(path, bytes);
         report.keptCopy = kept.path;
         if (report.keptCopy.isEmpty()) {
             report.failure = kept.failure;
@@ -487,7 +476,7 @@ SaveReport Saver::save(const QByteArray& bytes, Moment moment)
     // Not the file read or last written: someone else's, kept whole first.
     bool oldSafe = old.isEmpty();
     if (m_knowsFile && status.kind == Kind::Regular && status.identity != m_known) {
-        const Kept kept = keepBytes(m_path, old);
+        const KeptCopy kept = keepBytes(m_path, old);
         if (kept.failure) {
             report.failure = kept.failure;
             return report;
@@ -524,39 +513,33 @@ SaveReport Saver::save(const QByteArray& bytes, Moment moment)
     return done(written);
 }
 
-bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next, FileFailure* failure)
+SaveReport write(const QString& path, const std::function<bool(HistoryRecord&)>& next)
 {
-    Saver saver(path);
-    const SaveReport report = saver.write(next);
-    setFailure(failure, report.failure);
-    return report.saved();
+    return Saver(path).write(next);
 }
 
-bool write(const QString& path, const QList<HistoryRecord>& records, FileFailure* failure)
+SaveReport write(const QString& path, const QList<HistoryRecord>& records)
 {
     qsizetype i = 0;
-    return write(
-        path,
-        [&](HistoryRecord& record) {
-            if (i == records.size())
-                return false;
-            record = records[i++];
-            return true;
-        },
-        failure);
+    return write(path, [&](HistoryRecord& record) {
+        if (i == records.size())
+            return false;
+        record = records[i++];
+        return true;
+    });
 }
 
-bool empty(const QString& path, FileFailure* failure)
+SaveReport empty(const QString& path)
 {
-    return write(path, QList<HistoryRecord>(), failure);
+    return Saver(path).empty();
 }
 
-QString keepCopy(const QString& path)
+KeptCopy keepCopy(const QString& path)
 {
     const RegularFile::Contents contents = RegularFile::read(path, kMaxFileBytes);
     if (contents.failure || contents.missing)
-        return {};
-    return keepBytes(path, contents.bytes).path;
+        return {{}, contents.failure};
+    return keepBytes(path, contents.bytes);
 }
 
 QString realPath(const QString& path)

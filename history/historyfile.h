@@ -137,15 +137,19 @@ private:
 };
 
 // A save with no memory of the file: whatever is at path is the history's.
-bool write(const QString& path, const QList<HistoryRecord>& records, FileFailure* failure = nullptr);
-bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next, FileFailure* failure = nullptr);
-bool empty(const QString& path, FileFailure* failure = nullptr);
+SaveReport write(const QString& path, const QList<HistoryRecord>& records);
+SaveReport write(const QString& path, const std::function<bool(HistoryRecord&)>& next);
+SaveReport empty(const QString& path);
+
+struct KeptCopy {
+    QString path; // of the copy; empty when there was no file or on failure
+    FileFailure failure;
+};
 
 // Copies the file's bytes beside it as "<name>.kept-1", "-2", ..., taking the
-// first name that is free, so an earlier copy is never replaced. Returns the
-// copy's path, or an empty text when the file can't be read or the copy
-// can't be written.
-QString keepCopy(const QString& path);
+// first name that is free, so an earlier copy is never replaced. The copy
+// has the file's mode, so it shows nobody more than the file did.
+KeptCopy keepCopy(const QString& path);
 
 // Where the history really is: absolute, symbolic links followed (even one
 // that points nowhere yet), the folder canonical. Two paths to one history

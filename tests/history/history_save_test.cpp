@@ -124,7 +124,7 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(HistoryFile::kFileName);
-        QVERIFY(HistoryFile::write(path, records(100)));
+        QVERIFY(HistoryFile::write(path, records(100)).saved());
         const ino_t inode = statOf(path).st_ino;
 
         HistoryFile::Saver saver(path);
@@ -162,7 +162,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(HistoryFile::kFileName);
         if (how != "created")
-            QVERIFY(HistoryFile::write(path, records(100)));
+            QVERIFY(HistoryFile::write(path, records(100)).saved());
         HistoryFile::Saver saver(path);
         QList<HistoryRecord> table;
         saver.read([&](const HistoryRecord& r) { table.append(r); });
@@ -214,7 +214,7 @@ private slots:
         QTemporaryDir dir;
         const QString a = dir.filePath(HistoryFile::kFileName);
         const QString b = dir.filePath("b.txt");
-        QVERIFY(HistoryFile::write(a, ::records(100)));
+        QVERIFY(HistoryFile::write(a, ::records(100)).saved());
         QCOMPARE(::link(native(a).constData(), native(b).constData()), 0);
 
         QCOMPARE(runChild({}, {a, command}), QStringList({loaded(100), "saved"}));
@@ -244,7 +244,7 @@ private slots:
         const auto report = HistoryFile::read(path, {});
         QCOMPARE(report.keptCopy, path + ".kept-1");
         QCOMPARE(int(statOf(report.keptCopy).st_mode & 0777), mode);
-        QCOMPARE(HistoryFile::keepCopy(path), path + ".kept-2");
+        QCOMPARE(HistoryFile::keepCopy(path).path, path + ".kept-2");
         QCOMPARE(int(statOf(path + ".kept-2").st_mode & 0777), mode);
     }
 
@@ -266,7 +266,7 @@ private slots:
             QSKIP("needs root, to give the file to another user");
         QTemporaryDir dir;
         const QString path = dir.filePath(HistoryFile::kFileName);
-        QVERIFY(HistoryFile::write(path, ::records(2)));
+        QVERIFY(HistoryFile::write(path, ::records(2)).saved());
         own(path, kNobody, kSharedGroup, 0640);
 
         QCOMPARE(runChild({}, {path, command}), QStringList({loaded(2), "saved"}));
@@ -307,7 +307,7 @@ private slots:
         QVERIFY(QDir().mkdir(folder));
         own(folder, kOtherUser, kSharedGroup, mode_t(folderMode));
         const QString path = folder + "/date.txt";
-        QVERIFY(HistoryFile::write(path, ::records(100)));
+        QVERIFY(HistoryFile::write(path, ::records(100)).saved());
         own(path, kOtherUser, kSharedGroup, 0664);
 
         QCOMPARE(runAs(kNobody, kSharedGroup, QStringList{path} + commands), QStringList{loaded(100)} + said);
@@ -418,7 +418,7 @@ private slots:
             QSKIP("needs root, to mount");
         QTemporaryDir dir;
         const QString path = dir.filePath(HistoryFile::kFileName);
-        QVERIFY(HistoryFile::write(path, records(2)));
+        QVERIFY(HistoryFile::write(path, records(2)).saved());
         const QString script = QStringLiteral(
             "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 77; shift; exec \"$@\"");
         QProcess probe;
