@@ -475,7 +475,7 @@ SaveReport Saver::save(const QByteArray& bytes, Moment moment)
 
     // Not the file read or last written: someone else's, kept whole first.
     bool oldSafe = old.isEmpty();
-    if (m_knowsFile && status.kind == Kind::Regular && status.identity != m_known) {
+    if (m_knowsFile && status.kind == Kind::Regular && status.identity != m_known && !old.isEmpty()) {
         const KeptCopy kept = keepBytes(m_path, old);
         if (kept.failure) {
             report.failure = kept.failure;

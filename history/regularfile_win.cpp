@@ -216,7 +216,7 @@ Contents read(const QString& path, qint64 maxBytes)
     return contents;
 }
 
-Written replace(const Status& old, QByteArrayView bytes)
+static Written replaceOnce(const Status& old, QByteArrayView bytes)
 {
     Written written;
     // Windows keeps no owner or mode to carry over: Qt's safe save does it.
@@ -245,11 +245,10 @@ Written replace(const Status& old, QByteArrayView bytes)
         written.failure = lastFailure();
         written.cannotReplace = written.failure.problem == FileProblem::NoPermission;
     }
-    // The new file keeps its number and its time; only the name changed.
     return written;
 }
 
-Written append(const Status& old, QByteArrayView tail)
+static Written appendOnce(const Status& old, QByteArrayView tail)
 {
     Written written;
     const Handle h(openExisting(old.target, GENERIC_WRITE));
@@ -275,7 +274,7 @@ Written append(const Status& old, QByteArrayView tail)
     return written;
 }
 
-Written overwrite(const Status& old, QByteArrayView bytes, QByteArrayView before)
+static Written overwriteOnce(const Status& old, QByteArrayView bytes, QByteArrayView before)
 {
     Written written;
     const Handle h(openExisting(old.target, GENERIC_WRITE));
@@ -297,6 +296,30 @@ Written overwrite(const Status& old, QByteArrayView bytes, QByteArrayView before
         && GetFileInformationByHandle(h.get(), &info))
         written.identity = identityOf(info);
     return written;
+}
+
+// The file's time may change again as its handle closes: its identity is
+// taken anew once it is closed.
+static Written afterClose(Written written, const QString& target)
+{
+    if (written.identity.exists)
+        written.identity = probe(target).identity;
+    return written;
+}
+
+Written replace(const Status& old, QByteArrayView bytes)
+{
+    return afterClose(replaceOnce(old, bytes), old.target);
+}
+
+Written append(const Status& old, QByteArrayView tail)
+{
+    return afterClose(appendOnce(old, tail), old.target);
+}
+
+Written overwrite(const Status& old, QByteArrayView bytes, QByteArrayView before)
+{
+    return afterClose(overwriteOnce(old, bytes, before), old.target);
 }
 
 FileFailure createNew(const QString& path, QByteArrayView bytes, const Status&)

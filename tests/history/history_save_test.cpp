@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Saves keep date.txt what it was: its owner, group, mode and links; a file
-// put in its place is kept, not overwritten; a link another user planted is
-// not followed. Where users matter the saves run in a process of their own
+// Saves keep date.txt what it was: its owner, group, mode and links; a link
+// another user planted is not followed (a file put in its place:
+// history_saver_test). Where users matter the saves run in a process of their own
 // (saver_child) as that user; those cases need root and skip without it.
 #include "historyfile.h"
 
@@ -144,57 +144,6 @@ private slots:
         QCOMPARE(statOf(path).st_ino, inode);
         QCOMPARE(bytesOf(path), HistoryFile::encode(records(103)));
         QCOMPARE(entries(dir.path()), QStringList{"date.txt"});
-    }
-
-    void replacedFileIsKept_data()
-    {
-        QTest::addColumn<QString>("how");
-        QTest::newRow("another file copied in") << "renamed over";
-        QTest::newRow("the file rewritten by another program") << "in place";
-        QTest::newRow("a file made where there was none") << "created";
-    }
-
-    // Someone else's history put where ours was read: kept whole beside it,
-    // ours saved, and the report says where the other went.
-    void replacedFileIsKept()
-    {
-        QFETCH(QString, how);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(HistoryFile::kFileName);
-        if (how != "created")
-            QVERIFY(HistoryFile::write(path, records(100)).saved());
-        HistoryFile::Saver saver(path);
-        QList<HistoryRecord> table;
-        saver.read([&](const HistoryRecord& r) { table.append(r); });
-
-        const QByteArray other = HistoryFile::encode(records(300, 1000));
-        if (how == "renamed over") {
-            put(dir.filePath("copy.txt"), other);
-            QCOMPARE(::chmod(native(dir.filePath("copy.txt")).constData(), 0640), 0);
-            QCOMPARE(::rename(native(dir.filePath("copy.txt")).constData(), native(path).constData()), 0);
-        } else {
-            put(path, other);
-            QCOMPARE(::chmod(native(path).constData(), 0640), 0);
-        }
-
-        table.append(record(100));
-        const auto report = saver.write([&, i = 0](HistoryRecord& r) mutable {
-            if (i == table.size())
-                return false;
-            r = table[i++];
-            return true;
-        }, HistoryFile::Moment::AfterGame);
-        QVERIFY(report.saved());
-        QCOMPARE(report.otherKept, path + ".kept-1");
-        QCOMPARE(bytesOf(path + ".kept-1"), other);
-        QCOMPARE(statOf(path + ".kept-1").st_mode & 0777, mode_t(0640));
-        QCOMPARE(bytesOf(path), HistoryFile::encode(table));
-        QCOMPARE(recordsIn(path), how == "created" ? 1 : 101);
-
-        // Ours from now on: the next save keeps nothing more.
-        QVERIFY(saver.empty().otherKept.isEmpty());
-        QCOMPARE(bytesOf(path), QByteArray());
-        QCOMPARE(entries(dir.path()), QStringList({"date.txt", "date.txt.kept-1"}));
     }
 
     void hardLinkStaysLinked_data()
