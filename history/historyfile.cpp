@@ -411,6 +411,7 @@ ReadReport Saver::read(const std::function<void(const HistoryRecord&)>& onRecord
     ReadReport report = HistoryFile::read(m_path, onRecord, keepCopyAlways);
     m_known = status.identity;
     m_knowsFile = status.kind == RegularFile::Kind::Regular || status.kind == RegularFile::Kind::Missing;
+    m_ownFrom = -1;
     return report;
 }
 
@@ -484,8 +485,22 @@ SaveReport Saver::save(const QByteArray& bytes, Moment moment)
         report.otherKept = kept.path;
         oldSafe = true;
     } else if (status.kind == Kind::Regular && bytes.startsWith(old)) {
-        return done(RegularFile::append(status, QByteArrayView(bytes).sliced(old.size())));
+        const qint64 at = old.size();
+        m_ownFrom = -1;
+        const SaveReport appended = done(RegularFile::writeTail(status, at, QByteArrayView(bytes).sliced(at), {}));
+        if (appended.saved())
+            m_ownFrom = at;
+        return appended;
+    } else if (m_knowsFile && status.kind == Kind::Regular && status.identity == m_known && m_ownFrom >= 0
+               && m_ownFrom <= old.size() && m_ownFrom <= bytes.size()
+               && QByteArrayView(bytes).first(m_ownFrom) == QByteArrayView(old).first(m_ownFrom)) {
+        // Only what this run's last save added changes (the record of a
+        // game, saved before its box and again after it): only that is
+        // written again, and no older record is ever at risk.
+        const qint64 at = m_ownFrom;
+        return done(RegularFile::writeTail(status, at, QByteArrayView(bytes).sliced(at), QByteArrayView(old).sliced(at)));
     }
+    m_ownFrom = -1;
 
     if (status.kind == Kind::Missing || status.links == 1) {
         const RegularFile::Written written = RegularFile::replace(status, bytes);

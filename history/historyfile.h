@@ -101,7 +101,9 @@ enum class Moment { AfterGame, AtClose };
 //
 // A save keeps the file what it was: its owner, group, mode and links.
 // - New bytes that extend the old ones (a game added to a file in the
-//   game's own format) are written at the end, flushed to disk.
+//   game's own format) are written at the end, flushed to disk; so are new
+//   bytes that differ from the old ones only in what this run's last save
+//   added there.
 // - Otherwise a new file beside it, flushed, is renamed over it, where the
 //   new file can have the old one's owner, group and mode and the old one
 //   has no other links; through a symbolic link, which stays.
@@ -134,6 +136,7 @@ private:
     QString m_path;
     bool m_knowsFile = false; // else whatever is there counts as the history's own
     RegularFile::Identity m_known;
+    qint64 m_ownFrom = -1; // the file's bytes from here on are those this run's last save added
 };
 
 // A save with no memory of the file: whatever is at path is the history's.

@@ -76,9 +76,11 @@ struct Written {
 // target is created with the usual permissions.
 Written replace(const Status& old, QByteArrayView bytes);
 
-// Writes `tail` at the end of the file `old` describes, flushed to disk. The
-// file must still be that one at that size; on failure it is cut back.
-Written append(const Status& old, QByteArrayView tail);
+// Writes `tail` at offset `at` of the file `old` describes, over the old
+// bytes from there (`oldTail`, the file's last at most) and beyond, cuts the
+// file after it, and flushes it to disk: at the end, an append. The file must
+// still be that one at that size; on failure its old bytes are put back.
+Written writeTail(const Status& old, qint64 at, QByteArrayView tail, QByteArrayView oldTail);
 
 // Writes bytes over the existing regular file, without a temporary file,
 // flushed to disk, then cuts it to their length. If that fails, `before` (the

@@ -318,7 +318,7 @@ Written replace(const Status& old, QByteArrayView bytes)
     return written;
 }
 
-Written append(const Status& old, QByteArrayView tail)
+Written writeTail(const Status& old, qint64 at, QByteArrayView tail, QByteArrayView oldTail)
 {
     Written written;
     const Descriptor fd(openTarget(old.target, O_WRONLY));
@@ -333,11 +333,13 @@ Written append(const Status& old, QByteArrayView tail)
         written.failure = {FileProblem::Other, ESTALE};
         return written;
     }
-    if (!writeAllAt(fd.get(), tail, old.size) || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &st) != 0) {
+    const qint64 end = at + tail.size();
+    if (!writeAllAt(fd.get(), tail, at) || (end < old.size && ::ftruncate(fd.get(), static_cast<off_t>(end)) != 0)
+        || ::fsync(fd.get()) != 0 || ::fstat(fd.get(), &st) != 0) {
         written.failure = lastFailure();
-        // Cut back, so that no piece of a line is left at the end.
-        if (::ftruncate(fd.get(), static_cast<off_t>(old.size)) == 0 && ::fsync(fd.get()) == 0
-            && ::fstat(fd.get(), &st) == 0)
+        // Put back and cut back, so that no piece of a line is left.
+        if (writeAllAt(fd.get(), oldTail, at) && ::ftruncate(fd.get(), static_cast<off_t>(old.size)) == 0
+            && ::fsync(fd.get()) == 0 && ::fstat(fd.get(), &st) == 0)
             written.identity = identityOf(st);
         return written;
     }

@@ -248,7 +248,7 @@ static Written replaceOnce(const Status& old, QByteArrayView bytes)
     return written;
 }
 
-static Written appendOnce(const Status& old, QByteArrayView tail)
+static Written writeTailOnce(const Status& old, qint64 at, QByteArrayView tail, QByteArrayView oldTail)
 {
     Written written;
     const Handle h(openExisting(old.target, GENERIC_WRITE));
@@ -263,10 +263,12 @@ static Written appendOnce(const Status& old, QByteArrayView tail)
         written.failure = {FileProblem::Other, ERROR_FILE_INVALID};
         return written;
     }
-    if (!writeAllAt(h.get(), tail, old.size) || !FlushFileBuffers(h.get())
+    const qint64 end = at + tail.size();
+    if (!writeAllAt(h.get(), tail, at) || (end < old.size && !cutAt(h.get(), end)) || !FlushFileBuffers(h.get())
         || !GetFileInformationByHandle(h.get(), &info)) {
         written.failure = lastFailure();
-        if (cutAt(h.get(), old.size) && FlushFileBuffers(h.get()) && GetFileInformationByHandle(h.get(), &info))
+        if (writeAllAt(h.get(), oldTail, at) && cutAt(h.get(), old.size) && FlushFileBuffers(h.get())
+            && GetFileInformationByHandle(h.get(), &info))
             written.identity = identityOf(info);
         return written;
     }
@@ -312,9 +314,9 @@ Written replace(const Status& old, QByteArrayView bytes)
     return afterClose(replaceOnce(old, bytes), old.target);
 }
 
-Written append(const Status& old, QByteArrayView tail)
+Written writeTail(const Status& old, qint64 at, QByteArrayView tail, QByteArrayView oldTail)
 {
-    return afterClose(appendOnce(old, tail), old.target);
+    return afterClose(writeTailOnce(old, at, tail, oldTail), old.target);
 }
 
 Written overwrite(const Status& old, QByteArrayView bytes, QByteArrayView before)

@@ -130,8 +130,7 @@ private slots:
         HistoryFile::Saver saver(path);
         QList<HistoryRecord> table;
         saver.read([&](const HistoryRecord& r) { table.append(r); });
-        for (int game = 0; game < 3; ++game) {
-            table.append(record(100 + game));
+        const auto save = [&] {
             const auto report = saver.write([&, i = 0](HistoryRecord& r) mutable {
                 if (i == table.size())
                     return false;
@@ -140,9 +139,18 @@ private slots:
             }, HistoryFile::Moment::AfterGame);
             QVERIFY(report.saved());
             QVERIFY(report.otherKept.isEmpty());
+        };
+        for (int game = 0; game < 3; ++game) {
+            // Saved before the all-clear box, then again once it is closed,
+            // a second later.
+            table.append(record(100 + game));
+            save();
+            table.last().timeText = QStringLiteral("15:41:25");
+            save();
         }
         QCOMPARE(statOf(path).st_ino, inode);
-        QCOMPARE(bytesOf(path), HistoryFile::encode(records(103)));
+        QCOMPARE(bytesOf(path).left(HistoryFile::encode(records(100)).size()), HistoryFile::encode(records(100)));
+        QCOMPARE(bytesOf(path), HistoryFile::encode(table));
         QCOMPARE(entries(dir.path()), QStringList{"date.txt"});
     }
 
@@ -327,10 +335,10 @@ private slots:
         QTest::addColumn<QStringList>("said");
         QTest::addColumn<bool>("changedBeforeTheClose");
         QTest::newRow("the game's own format: games added at the end")
-            << QByteArray("\r\n") << QStringList{"saved", "saved", "saved"} << true;
+            << QByteArray("\r\n") << QStringList{"saved", "saved", "saved", "saved"} << true;
         // No copy can be made there, so the whole file is rewritten once only.
         QTest::newRow("LF line ends: converted at the close only")
-            << QByteArray("\n") << QStringList{"deferred", "deferred", "saved"} << false;
+            << QByteArray("\n") << QStringList{"deferred", "deferred", "deferred", "saved"} << false;
     }
 
     void readOnlyFolder()
@@ -351,9 +359,10 @@ private slots:
         own(path, kNobody, kNobody, 0644);
         own(folder, kNobody, kNobody, 0555);
 
-        QCOMPARE(runAs(kNobody, 0, {path, "add", "add"}), QStringList{loaded(3)} + said.mid(0, 2));
+        QCOMPARE(runAs(kNobody, 0, {path, "add", "again", "add"}), QStringList{loaded(3)} + said.mid(0, 3));
         QCOMPARE(bytesOf(path) != old, changedBeforeTheClose);
-        QCOMPARE(runAs(kNobody, 0, {path, "add", "add", "close"}), QStringList{loaded(changedBeforeTheClose ? 5 : 3)} + said);
+        QCOMPARE(runAs(kNobody, 0, {path, "add", "again", "add", "close"}),
+                 QStringList{loaded(changedBeforeTheClose ? 5 : 3)} + said);
         QCOMPARE(recordsIn(path), changedBeforeTheClose ? 7 : 5);
         QVERIFY(bytesOf(path).endsWith("\r\n"));
         QCOMPARE(bytesOf(path).count("\n"), bytesOf(path).count("\r\n"));

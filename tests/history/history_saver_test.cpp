@@ -54,6 +54,13 @@ public:
         m_records.append(r);
         return save(moment);
     }
+    // The last record made again a second later, as the window does once
+    // its all-clear box is closed.
+    HistoryFile::SaveReport madeAgain()
+    {
+        m_records.last().timeText = QStringLiteral("15:41:25");
+        return save(HistoryFile::Moment::AfterGame);
+    }
     HistoryFile::SaveReport dropOldest()
     {
         m_records.removeFirst();
@@ -93,8 +100,10 @@ private slots:
         const QString path = dir.filePath(HistoryFile::kFileName);
         QVERIFY(HistoryFile::write(path, records(100)).saved());
         Table table(path);
-        for (int game = 0; game < 5; ++game) {
-            const auto report = game % 2 ? table.dropOldest() : table.add(record(100 + game), HistoryFile::Moment::AfterGame);
+        for (int game = 0; game < 6; ++game) {
+            const auto report = game % 3 == 2 ? table.dropOldest()
+                : game % 3 == 1                ? table.madeAgain()
+                                               : table.add(record(100 + game), HistoryFile::Moment::AfterGame);
             QVERIFY(report.saved());
             QVERIFY2(report.otherKept.isEmpty(), qPrintable(report.otherKept));
         }

@@ -3,6 +3,8 @@
 // can run as another user or be killed mid-save: loads the file, then runs
 // each command in turn and prints what happened, one line each.
 //   add     a game more, saved as after an all clear
+//   again   the last game made again a second later (as the window does once
+//           its all-clear box is closed), saved as after an all clear
 //   drop    the oldest record less, saved as after an all clear
 //   close   saved as at the close
 //   empty   the history emptied
@@ -64,6 +66,10 @@ int main(int argc, char* argv[])
         const QByteArray command = argv[a];
         if (command == "add") {
             records.append(game(int(records.size())));
+            tell(save(HistoryFile::Moment::AfterGame));
+        } else if (command == "again") {
+            if (!records.isEmpty())
+                records.last().timeText = QStringLiteral("4:00:00");
             tell(save(HistoryFile::Moment::AfterGame));
         } else if (command == "drop") {
             if (!records.isEmpty())
