@@ -495,7 +495,7 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     for (int i = 0; i < kMaxHistoryRecords; ++i)
         records << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("1:00:00"), static_cast<qint16>(i % 100),
                                  QString::number(i), QStringLiteral("0.10秒"), QStringLiteral("○"), QString()};
-    QVERIFY(HistoryFile::write(folder.path(), records));
+    QVERIFY(HistoryFile::write(folder.path(), records).saved());
     Form1 w;
     QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
     QCOMPARE(drive(w).rowNumber(), kMaxHistoryRecords + 1);
@@ -534,7 +534,7 @@ void HistoryTableTest::oversizedFileKeepsTheNewest()
     for (int i = 0; i < total; ++i)
         records << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("1:00:00"), 0, QString::number(i),
                                  QStringLiteral("0.10秒"), QString(), QString()};
-    QVERIFY(HistoryFile::write(folder.path(), records));
+    QVERIFY(HistoryFile::write(folder.path(), records).saved());
     const QByteArray original = folder.read();
     Form1 w;
     QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
