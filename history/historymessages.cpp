@@ -18,6 +18,8 @@ QString cause(const FileFailure& failure)
         break;
     case FileProblem::NoPermission:
         return QStringLiteral("アクセスする権限がありません");
+    case FileProblem::ReadOnlyFileSystem:
+        return QStringLiteral("読み取り専用のファイルシステムです");
     case FileProblem::DiskFull:
         return QStringLiteral("ディスクの空き容量が足りません");
     case FileProblem::TooLarge:
@@ -28,6 +30,8 @@ QString cause(const FileFailure& failure)
         return QStringLiteral("保存先のフォルダーがありません");
     case FileProblem::InUse:
         return QStringLiteral("別の Quimbel が使用中です");
+    case FileProblem::ForeignLink:
+        return QStringLiteral("ほかのユーザーが作ったシンボリックリンクです");
     case FileProblem::Other:
         break;
     }
@@ -65,6 +69,13 @@ QString notSaved(const HistoryFile::ReadReport& report, const QString& path)
     return QStringLiteral("履歴ファイルを読み込めなかったため（%1）、履歴を保存できませんでした。\n"
                           "今回の記録は保存されていません。\n履歴ファイル: %2")
         .arg(cause(report.failure), shownPath(path));
+}
+
+QString otherFileKept(const QString& keptPath, const QString& path)
+{
+    return QStringLiteral("履歴ファイルが、このプログラムの外で置き換えられたか書き換えられていました。\n"
+                          "そのファイルは別の名前で残し、今回の履歴を保存しました。\n残したファイル: %1\n履歴ファイル: %2")
+        .arg(shownPath(keptPath), shownPath(path));
 }
 
 QString alreadyOpen(const QString& path, const QString& lockPath)

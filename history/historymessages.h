@@ -26,6 +26,10 @@ QString cannotClear(const FileFailure& failure, const QString& path);
 // At the close, after a load that failed: the games of this run are lost.
 QString notSaved(const HistoryFile::ReadReport& report, const QString& path);
 
+// A save found another file in place of the history it read or last wrote,
+// kept that one under keptPath, and saved the history.
+QString otherFileKept(const QString& keptPath, const QString& path);
+
 // A second copy started on a history that one already has open; lockPath is
 // what holds the lock.
 QString alreadyOpen(const QString& path, const QString& lockPath);
