@@ -30,7 +30,6 @@ Outcome lockAt(const QString& path, int flags, bool regularOnly, int* fd, FileFa
         *failure = {FileProblem::NotRegular, 0};
         return Outcome::Failed;
     }
-    RegularFile::clearLastFailure();
     const int handle = ::open(name.constData(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (handle < 0) {
         *failure = RegularFile::lastFailure();

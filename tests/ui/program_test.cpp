@@ -453,9 +453,12 @@ void ProgramTest::secondCopyMeetsTheLock()
     first.signal(SIGTERM);
     QCOMPARE(first.finish(), 0);
     QCOMPARE(recordsIn(bytesOf(folder + QStringLiteral("/date.txt"))), 2);
-    // Nothing was left beside the history.
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("date.txt")});
+    // Nothing was left beside the history, but the other file that took its
+    // place, kept whole.
+    QStringList left{QStringLiteral("date.txt")};
+    if (way == QLatin1String("replaced date.txt"))
+        left << QStringLiteral("date.txt.kept-1");
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), left);
 }
 
 // The same folder mounted elsewhere: the lock is on the folder itself, so the
