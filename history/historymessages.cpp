@@ -78,9 +78,21 @@ QString otherFileKept(const QString& keptPath, const QString& path)
         .arg(shownPath(keptPath), shownPath(path));
 }
 
-QString alreadyOpen(const QString& path)
+QString alreadyOpen(const QString& path, const QString& lockPath)
 {
-    return QStringLiteral("Quimbel はこの履歴ですでに起動しています。\n履歴ファイル: %1").arg(shownPath(path));
+    return QStringLiteral("Quimbel はこの履歴ですでに起動しています。\n"
+                          "先に起動した Quimbel を閉じてから、もう一度起動してください。\n"
+                          "履歴ファイル: %1\nロックの場所: %2")
+        .arg(shownPath(path), shownPath(lockPath));
+}
+
+QString notLocked(const FileFailure& failure, const QString& path, const QString& lockPath)
+{
+    return QStringLiteral("この履歴をロックできませんでした（%1）。\n"
+                          "このまま遊べますが、同じ履歴で Quimbel をもう一つ起動しても気づくことができません。"
+                          "その場合、後から閉じた方が、もう一方の記録を上書きします。\n"
+                          "履歴ファイル: %2\nロックの場所: %3")
+        .arg(cause(failure), shownPath(path), shownPath(lockPath));
 }
 
 } // namespace HistoryMessages

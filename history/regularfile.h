@@ -96,4 +96,8 @@ FileFailure createNew(const QString& path, QByteArrayView bytes, const Status& l
 // Removes a file this program made.
 void remove(const QString& path);
 
+// The failure of the system call that has just failed on this thread (read at
+// once, before anything else can fail); never "no failure".
+FileFailure lastFailure();
+
 } // namespace RegularFile

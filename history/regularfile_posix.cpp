@@ -41,14 +41,6 @@ FileFailure fromErrno(int code)
     }
 }
 
-// The failure of the call that just failed; never "no failure".
-FileFailure lastFailure()
-{
-    const int code = errno;
-    const FileFailure failure = fromErrno(code);
-    return failure ? failure : FileFailure{FileProblem::Other, code};
-}
-
 QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
@@ -166,6 +158,13 @@ FileFailure resolve(const QString& path, QByteArray* target)
 }
 
 } // namespace
+
+FileFailure lastFailure()
+{
+    const int code = errno;
+    const FileFailure failure = fromErrno(code);
+    return failure ? failure : FileFailure{FileProblem::Other, code};
+}
 
 Status probe(const QString& path)
 {

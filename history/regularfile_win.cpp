@@ -125,13 +125,13 @@ bool cutAt(HANDLE h, qint64 size)
     return SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && SetEndOfFile(h);
 }
 
+} // namespace
+
 FileFailure lastFailure()
 {
     const FileFailure failure = fromWin32(GetLastError());
     return failure ? failure : FileFailure{FileProblem::Other, 0};
 }
-
-} // namespace
 
 Status probe(const QString& path)
 {

@@ -11,6 +11,8 @@ namespace {
 
 // Absolute on every platform ("/..." on Linux, "C:/..." on Windows).
 const QString kPath = QDir::rootPath() + QStringLiteral("home/player/Sync/date.txt");
+// The lock on the history: its folder.
+const QString kFolder = QDir::rootPath() + QStringLiteral("home/player/Sync");
 
 const QString kKept = kPath + QStringLiteral(".kept-1");
 
@@ -18,11 +20,12 @@ const FileProblem kProblems[] = {FileProblem::NoPermission, FileProblem::ReadOnl
                                  FileProblem::TooLarge,     FileProblem::NotRegular,         FileProblem::NoFolder,
                                  FileProblem::InUse,        FileProblem::ForeignLink,        FileProblem::Other};
 
-// What is left once the path and the program's name are taken out.
+// What is left once the paths and the program's name are taken out.
 QString withoutNames(QString text)
 {
     return text.remove(QDir::toNativeSeparators(kKept))
         .remove(QDir::toNativeSeparators(kPath))
+        .remove(QDir::toNativeSeparators(kFolder))
         .remove(QStringLiteral("Quimbel"));
 }
 
@@ -52,8 +55,9 @@ private slots:
             QTest::newRow("copy " + name) << HistoryMessages::cannotLoad(notKept, kPath) << cause;
             QTest::newRow("lost " + name) << HistoryMessages::notSaved(unreadable, kPath) << cause;
             QTest::newRow("lost, no copy " + name) << HistoryMessages::notSaved(notKept, kPath) << cause;
+            QTest::newRow("not locked " + name) << HistoryMessages::notLocked(failure, kPath, kFolder) << cause;
         }
-        QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath) << QString();
+        QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath, kFolder) << QString();
         QTest::newRow("another file kept")
             << HistoryMessages::otherFileKept(kKept, kPath) << QDir::toNativeSeparators(kKept);
     }
@@ -79,6 +83,14 @@ private slots:
             seen.insert(HistoryMessages::cause({p, 28}));
         QCOMPARE(seen.size(), qsizetype(std::size(kProblems)));
         QVERIFY(HistoryMessages::cause({FileProblem::Other, 28}).contains(QStringLiteral("28")));
+    }
+
+    // Where the lock is, so that the player can find what holds it.
+    void lockMessagesSayWhereTheLockIs()
+    {
+        const QString where = QStringLiteral("ロックの場所: ") + QDir::toNativeSeparators(kFolder);
+        QVERIFY(HistoryMessages::alreadyOpen(kPath, kFolder).endsWith(where));
+        QVERIFY(HistoryMessages::notLocked({FileProblem::NoPermission, 13}, kPath, kFolder).endsWith(where));
     }
 
     void pathIsAbsolute()
