@@ -52,9 +52,16 @@ bool titled(Display* display, Window window, Atom property)
     return match;
 }
 
+bool viewable(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 // The program's window, at most three levels under the root (the window
-// manager's frame holds it), or None.
-Window findWindow(Display* display, Window parent, Atom netName, int depth = 0)
+// manager's frame holds it), or None. With `mapped`, only a viewable one:
+// Qt's client leader window bears the same title and is never mapped.
+Window findWindow(Display* display, Window parent, Atom netName, bool mapped, int depth = 0)
 {
     Window root = None, up = None;
     Window* children = nullptr;
@@ -63,20 +70,15 @@ Window findWindow(Display* display, Window parent, Atom netName, int depth = 0)
         return None;
     Window found = None;
     for (unsigned int i = 0; i < count && found == None; ++i) {
-        if (titled(display, children[i], netName) || titled(display, children[i], XA_WM_NAME))
+        if ((titled(display, children[i], netName) || titled(display, children[i], XA_WM_NAME))
+            && (!mapped || viewable(display, children[i])))
             found = children[i];
         else if (depth < 2)
-            found = findWindow(display, children[i], netName, depth + 1);
+            found = findWindow(display, children[i], netName, mapped, depth + 1);
     }
     if (children)
         XFree(children);
     return found;
-}
-
-bool viewable(Display* display, Window window)
-{
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 // One start: nanoseconds from the exec to the window viewable, or -1.
@@ -102,12 +104,9 @@ qint64 startOnce(Display* display, const QByteArray& program, const QString& fol
     }
 
     qint64 shownNs = -1;
-    Window window = None;
     const qint64 deadline = t0 + 20'000'000'000;
     while (Bench::monotonicNs() < deadline) {
-        if (window == None)
-            window = findWindow(display, DefaultRootWindow(display), netName);
-        if (window != None && viewable(display, window)) {
+        if (findWindow(display, DefaultRootWindow(display), netName, true) != None) {
             shownNs = Bench::monotonicNs() - t0;
             break;
         }
@@ -121,7 +120,7 @@ qint64 startOnce(Display* display, const QByteArray& program, const QString& fol
     waitpid(pid, nullptr, 0);
     // The server drops the window with the connection; wait for that, so the
     // next start can't find this one.
-    for (int i = 0; i < 4000 && findWindow(display, DefaultRootWindow(display), netName) != None; ++i)
+    for (int i = 0; i < 4000 && findWindow(display, DefaultRootWindow(display), netName, false) != None; ++i)
         usleep(500);
     return shownNs;
 }
