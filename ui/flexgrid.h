@@ -6,15 +6,17 @@
 #include <QTableView>
 
 #include <array>
-#include <vector>
 
 class FlexGridModel;
 
 // A small grid in the manner of the classic flex grid control: a fixed
-// header row 0, rows addressed by number, a current cell that writes go to,
-// and texts held as plain strings. Shown through a read-only QTableView; the
-// view is told of changes once per turn of the event loop, so that filling
-// thousands of rows one cell at a time stays cheap.
+// header row 0, rows addressed by number, a current cell that writes go to.
+// The record rows' texts are kept packed, a row's cells one after another in
+// one buffer, and a cell's text is made only when the view or TextMatrix asks
+// for it: a history of tens of thousands of rows takes little more memory
+// than its file. Shown through a read-only QTableView; the view is told of
+// changes once per turn of the event loop, so that filling thousands of rows
+// one cell at a time stays cheap.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -51,14 +53,16 @@ public:
     // Drops record rows 1..count (the header stays).
     void removeFirstRows(int count);
 
-    // The property behind dispatch id 92: the least height of a row, in
-    // points. The window always asks for 11, which keeps every row tall
-    // enough for its 9-point text.
+    // The least height of a row, in points. The window always asks for 11,
+    // which keeps every row tall enough for its 9-point text.
     void setRowHeightMin(float points);
     float RowHeightMin() const { return m_rowHeightMin; }
 
     // Brings the view up to date now rather than at the next turn of the loop.
     void refreshView();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void scheduleRefresh();
@@ -67,6 +71,7 @@ private:
     int m_row = 0;
     int m_col = 0;
     float m_rowHeightMin = 0;
+    int m_rowHeightMinPixels = -1; // what m_rowHeightMin came to, for the current font
     std::array<int, kCols> m_colWidthTwips{};
     bool m_refreshPending = false;
     bool m_syncingCurrent = false;

@@ -4,6 +4,8 @@
 
 #include <QHeaderView>
 
+#include <random>
+
 namespace {
 
 // Two records as the program writes them.
@@ -19,6 +21,86 @@ Qt::Alignment drawnAlignment(const FlexGrid& grid, int row, int col)
     return Qt::Alignment(value.toInt());
 }
 
+// What a grid holds, cell by cell: texts and alignments, header included.
+struct Table {
+    QList<QStringList> texts;
+    QList<QList<int>> alignments;
+    bool operator==(const Table&) const = default;
+};
+
+Table tableOf(const FlexGrid& grid)
+{
+    Table table;
+    for (int r = 0; r < grid.Rows(); ++r) {
+        QStringList texts;
+        QList<int> alignments;
+        for (int c = 0; c < FlexGrid::kCols; ++c) {
+            texts << grid.TextMatrix(r, c);
+            alignments << grid.CellAlignment(r, c);
+        }
+        table.texts << texts;
+        table.alignments << alignments;
+    }
+    return table;
+}
+
+char* tableText(const Table& table)
+{
+    QStringList lines;
+    for (qsizetype r = 0; r < table.texts.size(); ++r) {
+        QStringList cells;
+        for (qsizetype c = 0; c < table.texts[r].size(); ++c)
+            cells << QStringLiteral("%1/%2").arg(table.texts[r][c].left(12)).arg(table.alignments[r][c]);
+        lines << cells.join(u'|');
+    }
+    return qstrdup(lines.join(u'\n').toUtf8().constData());
+}
+
+char* toString(const Table& table)
+{
+    return tableText(table);
+}
+
+// A grid kept the plain way, one string a cell, to hold the real one against.
+class PlainGrid {
+public:
+    PlainGrid() { setRows(2); }
+
+    void setRows(int rows)
+    {
+        rows = std::max(rows, 1);
+        m_table.texts.resize(rows, QStringList(FlexGrid::kCols, QString()));
+        m_table.alignments.resize(rows, QList<int>(FlexGrid::kCols, 9));
+        m_row = std::min(m_row, rows - 1);
+    }
+    void setRow(int row) { m_row = std::clamp(row, 0, int(m_table.texts.size()) - 1); }
+    void setCol(int col) { m_col = std::clamp(col, 0, FlexGrid::kCols - 1); }
+    void setText(const QString& text) { m_table.texts[m_row][m_col] = text; }
+    void setCellAlignment(int alignment) { m_table.alignments[m_row][m_col] = std::clamp(alignment, 0, 9); }
+    void AddItem(const QString& item)
+    {
+        QStringList cells = item.split(u'\t');
+        while (cells.size() > FlexGrid::kCols)
+            cells[FlexGrid::kCols - 1] += u'\t' + cells.takeAt(FlexGrid::kCols);
+        cells.resize(FlexGrid::kCols);
+        m_table.texts << cells;
+        m_table.alignments << QList<int>(FlexGrid::kCols, 9);
+    }
+    void removeFirstRows(int count)
+    {
+        count = std::clamp(count, 0, int(m_table.texts.size()) - 1);
+        m_table.texts.remove(1, count);
+        m_table.alignments.remove(1, count);
+        m_row = std::min(m_row, int(m_table.texts.size()) - 1);
+    }
+    const Table& table() const { return m_table; }
+
+private:
+    Table m_table;
+    int m_row = 0;
+    int m_col = 0;
+};
+
 } // namespace
 
 class FlexGridTest : public QObject {
@@ -27,6 +109,9 @@ private slots:
     void alignmentReachesTheView_data();
     void alignmentReachesTheView();
     void windowTableIsDrawnCentred();
+    void cellsKeepTheirTexts_data();
+    void cellsKeepTheirTexts();
+    void anyMixOfOperations();
 };
 
 void FlexGridTest::alignmentReachesTheView_data()
@@ -81,6 +166,125 @@ void FlexGridTest::windowTableIsDrawnCentred()
         for (int col = 0; col < FlexGrid::kCols; ++col)
             QCOMPARE(drawnAlignment(grid, row, col), Qt::AlignCenter);
     }
+}
+
+void FlexGridTest::cellsKeepTheirTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("ascii") << QStringLiteral("0:35:07");
+    QTest::newRow("japanese") << QStringLiteral("1.25秒 ○ ～①髙﨑");
+    QTest::newRow("beyond the BMP") << QStringLiteral("𠮷野家 😀");
+    QTest::newRow("latin-1 ÿ") << QStringLiteral("ÿþ\u00a5");
+    QTest::newRow("tab and line ends") << QStringLiteral("a\tb\r\nc");
+    QTest::newRow("control characters") << QString::fromUtf16(u"\u0001\u0000x");
+    QTest::newRow("a long one") << QString(70000, u'秒');
+}
+
+// Whatever text a cell is given comes back from TextMatrix and the view, as
+// written, its neighbours untouched; also written over a longer and a
+// shorter text, and over a row that is no longer the one being filled.
+void FlexGridTest::cellsKeepTheirTexts()
+{
+    QFETCH(QString, text);
+    FlexGrid grid;
+    PlainGrid plain;
+    grid.setRows(5);
+    plain.setRows(5);
+    for (int r = 0; r < 5; ++r) {
+        for (int c = 0; c < FlexGrid::kCols; ++c) {
+            grid.setRow(r);
+            plain.setRow(r);
+            grid.setCol(c);
+            plain.setCol(c);
+            grid.setText(QStringLiteral("r%1c%2").arg(r).arg(c));
+            plain.setText(QStringLiteral("r%1c%2").arg(r).arg(c));
+        }
+    }
+    for (const QString& value : {QStringLiteral("a much longer text than the one before it"), QStringLiteral("x"), text}) {
+        for (int row : {0, 2, 4}) {
+            grid.setRow(row);
+            plain.setRow(row);
+            grid.setCol(3);
+            plain.setCol(3);
+            grid.setText(value);
+            plain.setText(value);
+        }
+        QCOMPARE(tableOf(grid), plain.table());
+    }
+    grid.setRow(1); // another row is addressed: the last one written is packed
+    QCOMPARE(tableOf(grid), plain.table());
+    grid.refreshView();
+    QCOMPARE(tableOf(grid), plain.table());
+    QCOMPARE(grid.model()->index(1, 3).data().toString(), text);
+    QCOMPARE(grid.model()->headerData(3, Qt::Horizontal).toString(), text);
+}
+
+// Rows added, dropped, appended and rewritten in any order hold what a plain
+// table of strings would.
+void FlexGridTest::anyMixOfOperations()
+{
+    std::mt19937 rng(15);
+    auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    const QStringList pieces{QString(), QStringLiteral("1"), QStringLiteral("2026/12/22"), QStringLiteral("○"),
+                             QStringLiteral("0.73秒"), QStringLiteral("\t"), QStringLiteral("😀"),
+                             QString(3000, u'x')};
+    auto someText = [&] {
+        QString text;
+        for (int n = pick(0, 3); n > 0; --n)
+            text += pieces[pick(0, int(pieces.size()) - 1)];
+        return text;
+    };
+    FlexGrid grid;
+    PlainGrid plain;
+    for (int step = 0; step < 4000; ++step) {
+        const int rows = grid.Rows();
+        switch (pick(0, 9)) {
+        case 0: {
+            const int to = pick(0, 3) == 0 ? pick(0, 3) : rows + pick(-3, 4);
+            grid.setRows(to);
+            plain.setRows(to);
+            break;
+        }
+        case 1: {
+            const QString item = someText() + u'\t' + someText() + u'\t' + someText();
+            grid.AddItem(item);
+            plain.AddItem(item);
+            break;
+        }
+        case 2: {
+            const int count = pick(0, 2) == 0 ? rows : pick(0, 2);
+            grid.removeFirstRows(count);
+            plain.removeFirstRows(count);
+            break;
+        }
+        case 3:
+            grid.refreshView();
+            break;
+        case 4: {
+            const int alignment = pick(0, 10);
+            grid.setCellAlignment(alignment);
+            plain.setCellAlignment(alignment);
+            break;
+        }
+        default: {
+            const int row = pick(-1, rows);
+            const int col = pick(-1, FlexGrid::kCols);
+            const QString text = someText();
+            grid.setRow(row);
+            plain.setRow(row);
+            grid.setCol(col);
+            plain.setCol(col);
+            grid.setText(text);
+            plain.setText(text);
+            break;
+        }
+        }
+        QCOMPARE(grid.Rows(), int(plain.table().texts.size()));
+        if (step % 50 == 0)
+            QCOMPARE(tableOf(grid), plain.table());
+    }
+    QCOMPARE(tableOf(grid), plain.table());
 }
 
 QTEST_MAIN(FlexGridTest)
