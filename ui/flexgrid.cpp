@@ -7,6 +7,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -372,7 +373,11 @@ FlexGrid::FlexGrid(QWidget* parent)
             return;
         m_row = current.row() + 1;
         m_col = current.column();
+        m_keepCurrentInView = false;
     });
+    // Once the player scrolls, the view stays where they put it.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_keepCurrentInView = false; });
 }
 
 FlexGrid::~FlexGrid() = default;
@@ -495,7 +500,27 @@ void FlexGrid::refreshView()
     if (m_row >= 1) {
         const QModelIndex current = m_model->index(m_row - 1, m_col);
         selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
-        scrollTo(current);
+        m_keepCurrentInView = true;
+        // The scroll bars follow the new rows now, not at the next layout, so
+        // the cell is scrolled into what is left of the view.
+        updateGeometries();
+        scrollToCurrent();
     }
     m_syncingCurrent = false;
+}
+
+void FlexGrid::scrollToCurrent()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        scrollTo(current);
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // A scroll bar that comes or goes changes the view's size after the
+    // refresh scrolled: bring the current cell back into view once more.
+    if (m_keepCurrentInView)
+        scrollToCurrent();
 }

@@ -58,14 +58,17 @@ public:
     void setRowHeightMin(float points);
     float RowHeightMin() const { return m_rowHeightMin; }
 
-    // Brings the view up to date now rather than at the next turn of the loop.
+    // Brings the view up to date now rather than at the next turn of the
+    // loop, the current cell scrolled wholly into view.
     void refreshView();
 
 protected:
+    void updateGeometries() override;
     void changeEvent(QEvent* event) override;
 
 private:
     void scheduleRefresh();
+    void scrollToCurrent();
 
     FlexGridModel* m_model;
     int m_row = 0;
@@ -75,4 +78,7 @@ private:
     std::array<int, kCols> m_colWidthTwips{};
     bool m_refreshPending = false;
     bool m_syncingCurrent = false;
+    // Set by a refresh: the current cell is brought into view again once the
+    // view's geometry (scroll bars included) has settled.
+    bool m_keepCurrentInView = false;
 };

@@ -3,6 +3,7 @@
 #include "flexgrid.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 
 #include <random>
 
@@ -19,6 +20,16 @@ Qt::Alignment drawnAlignment(const FlexGrid& grid, int row, int col)
         ? grid.horizontalHeader()->model()->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole)
         : grid.model()->index(row - 1, col).data(Qt::TextAlignmentRole);
     return Qt::Alignment(value.toInt());
+}
+
+// The two records again and again: `count` of them.
+QByteArray records(int count)
+{
+    const QList<QByteArray> lines = kTwoRecords.split('\n');
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i)
+        bytes += lines[i % 2] + '\n';
+    return bytes;
 }
 
 // What a grid holds, cell by cell: texts and alignments, header included.
@@ -54,6 +65,14 @@ char* tableText(const Table& table)
         lines << cells.join(u'|');
     }
     return qstrdup(lines.join(u'\n').toUtf8().constData());
+}
+
+// The view's rectangle of a row, all its columns, scrolled as it is.
+QRect rowRect(const FlexGrid& grid, int row)
+{
+    const QModelIndex first = grid.model()->index(row - 1, 0);
+    const QModelIndex last = grid.model()->index(row - 1, FlexGrid::kCols - 1);
+    return grid.visualRect(first).united(grid.visualRect(last));
 }
 
 char* toString(const Table& table)
@@ -112,6 +131,8 @@ private slots:
     void cellsKeepTheirTexts_data();
     void cellsKeepTheirTexts();
     void anyMixOfOperations();
+    void newestRowIsInView_data();
+    void newestRowIsInView();
 };
 
 void FlexGridTest::alignmentReachesTheView_data()
@@ -285,6 +306,48 @@ void FlexGridTest::anyMixOfOperations()
             QCOMPARE(tableOf(grid), plain.table());
     }
     QCOMPARE(tableOf(grid), plain.table());
+}
+
+void FlexGridTest::newestRowIsInView_data()
+{
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("allClear");
+    QTest::newRow("load of 40") << 40 << false;
+    QTest::newRow("all clear after 40") << 40 << true;
+    QTest::newRow("load of 3") << 3 << false;
+    QTest::newRow("all clear after 3") << 3 << true;
+    QTest::newRow("load of 1000") << 1000 << false;
+}
+
+// After the load and after an all clear the newest row is wholly in view, in
+// front of the horizontal scroll bar that the columns' widths bring, and the
+// current cell (its last column) too.
+void FlexGridTest::newestRowIsInView()
+{
+    QFETCH(int, records);
+    QFETCH(bool, allClear);
+    WindowFolder folder;
+    folder.write(::records(records));
+    Form1 w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents(); // the view's refresh
+    if (allClear) {
+        w.lbl_s->setText(QStringLiteral("0:30:00"));
+        w.Grid_Add_Item();
+        QCoreApplication::processEvents();
+    }
+    const FlexGrid& grid = *w.mfg_Grid;
+    const int newest = grid.Rows() - 1;
+    QCOMPARE(newest, records + (allClear ? 1 : 0));
+    QCOMPARE(grid.Row(), newest);
+    QCOMPARE(grid.Col(), FlexGrid::kCols - 1);
+    const QRect view = grid.viewport()->rect();
+    const QRect row = rowRect(grid, newest);
+    QVERIFY2(row.top() >= view.top() && row.bottom() <= view.bottom(),
+             qPrintable(QStringLiteral("row %1..%2 in a view of %3..%4").arg(row.top()).arg(row.bottom()).arg(view.top()).arg(view.bottom())));
+    QVERIFY(view.contains(grid.visualRect(grid.currentIndex())));
+    QCOMPARE(grid.currentIndex(), grid.model()->index(newest - 1, FlexGrid::kCols - 1));
 }
 
 QTEST_MAIN(FlexGridTest)
