@@ -7,7 +7,9 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
@@ -351,13 +353,56 @@ public:
     }
 };
 
+namespace {
+
+// The control's look: the current cell keeps its colours and gets a dotted
+// frame, whatever has the focus; a selection fills its cells only when it
+// holds more than one, and never the current cell.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(FlexGrid* grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        const bool current = index == m_grid->currentIndex();
+        cell.state &= ~QStyle::State_HasFocus; // the frame is drawn below, not by the style
+        if ((cell.state & QStyle::State_Selected) && (current || !m_grid->selectsSeveralCells())) {
+            cell.state &= ~QStyle::State_Selected;
+            // The view has filled the cell already, as it does a selected one.
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+        }
+        QStyledItemDelegate::paint(painter, cell, index);
+        if (!current)
+            return;
+        painter->save();
+        QPen pen(option.palette.color(QPalette::Text));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
+private:
+    FlexGrid* m_grid;
+};
+
+} // namespace
+
 FlexGrid::FlexGrid(QWidget* parent)
     : QTableView(parent)
     , m_model(new FlexGridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A block of cells, as a drag or shift and the arrows make on the control.
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
     setWordWrap(false);
@@ -378,6 +423,16 @@ FlexGrid::FlexGrid(QWidget* parent)
     // Once the player scrolls, the view stays where they put it.
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
         connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_keepCurrentInView = false; });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        qint64 cells = 0;
+        for (const QItemSelectionRange& range : selectionModel()->selection())
+            cells += qint64(range.width()) * range.height();
+        const bool several = cells > 1;
+        if (several != m_severalSelected) {
+            m_severalSelected = several;
+            viewport()->update();
+        }
+    });
 }
 
 FlexGrid::~FlexGrid() = default;
@@ -499,7 +554,7 @@ void FlexGrid::refreshView()
     m_model->publish();
     if (m_row >= 1) {
         const QModelIndex current = m_model->index(m_row - 1, m_col);
-        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::Clear);
         m_keepCurrentInView = true;
         // The scroll bars follow the new rows now, not at the next layout, so
         // the cell is scrolled into what is left of the view.

@@ -17,6 +17,9 @@ class FlexGridModel;
 // than its file. Shown through a read-only QTableView; the view is told of
 // changes once per turn of the event loop, so that filling thousands of rows
 // one cell at a time stays cheap.
+//
+// As on the control, the current cell is drawn with a focus frame only, and
+// cells are filled only for a selection of more than one.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -62,6 +65,9 @@ public:
     // loop, the current cell scrolled wholly into view.
     void refreshView();
 
+    // Whether the selection covers more than one cell (then it is filled).
+    bool selectsSeveralCells() const { return m_severalSelected; }
+
 protected:
     void updateGeometries() override;
     void changeEvent(QEvent* event) override;
@@ -78,6 +84,7 @@ private:
     std::array<int, kCols> m_colWidthTwips{};
     bool m_refreshPending = false;
     bool m_syncingCurrent = false;
+    bool m_severalSelected = false;
     // Set by a refresh: the current cell is brought into view again once the
     // view's geometry (scroll bars included) has settled.
     bool m_keepCurrentInView = false;

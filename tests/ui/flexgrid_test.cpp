@@ -3,6 +3,8 @@
 #include "flexgrid.h"
 
 #include <QHeaderView>
+#include <QImage>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 
 #include <random>
@@ -131,6 +133,7 @@ private slots:
     void cellsKeepTheirTexts_data();
     void cellsKeepTheirTexts();
     void anyMixOfOperations();
+    void currentCellIsFramedNotFilled();
     void newestRowIsInView_data();
     void newestRowIsInView();
 };
@@ -306,6 +309,73 @@ void FlexGridTest::anyMixOfOperations()
             QCOMPARE(tableOf(grid), plain.table());
     }
     QCOMPARE(tableOf(grid), plain.table());
+}
+
+// The current cell keeps its colours and is framed, with or without the
+// focus; a selection of several cells fills all but the current one.
+void FlexGridTest::currentCellIsFramedNotFilled()
+{
+    FlexGrid grid;
+    grid.resize(529, 113);
+    for (int c = 0; c < FlexGrid::kCols; ++c)
+        grid.setColWidth(c, 975);
+    grid.setRows(4);
+    grid.setRow(1);
+    grid.setCol(0);
+    grid.setText(QStringLiteral("1"));
+    grid.setRow(2);
+    grid.setCol(2);
+    grid.refreshView();
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    const QModelIndex current = grid.model()->index(1, 2);
+    const QModelIndex left = grid.model()->index(1, 1);
+    QCOMPARE(grid.currentIndex(), current);
+
+    const QColor base = grid.palette().color(QPalette::Base);
+    auto colourAt = [&grid](const QImage& image, QPoint point) {
+        return image.pixelColor(point * image.devicePixelRatio());
+    };
+    auto isHighlight = [&grid](const QColor& colour) {
+        return colour == grid.palette().color(QPalette::Active, QPalette::Highlight)
+            || colour == grid.palette().color(QPalette::Inactive, QPalette::Highlight);
+    };
+    // Pixels of the cell's edge in the text colour: a dotted frame has many.
+    auto framePixels = [&](const QImage& image, const QRect& cell) {
+        int dark = 0;
+        for (int x = cell.left(); x < cell.right(); ++x)
+            dark += colourAt(image, QPoint(x, cell.top())).lightness() < 128;
+        return dark;
+    };
+
+    for (const bool focused : {false, true}) {
+        if (focused) {
+            grid.activateWindow();
+            grid.setFocus();
+        }
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.visualRect(current);
+        QCOMPARE(colourAt(image, cell.center()), base);
+        QVERIFY2(framePixels(image, cell) >= cell.width() / 4, qPrintable(QString::number(framePixels(image, cell))));
+        QCOMPARE(colourAt(image, grid.visualRect(left).center()), base);
+    }
+
+    // Two cells: the other one is filled, the current one still only framed.
+    grid.selectionModel()->select(QItemSelection(left, current), QItemSelectionModel::ClearAndSelect);
+    QVERIFY(grid.selectsSeveralCells());
+    QImage image = grid.viewport()->grab().toImage();
+    QVERIFY(isHighlight(colourAt(image, grid.visualRect(left).center())));
+    QCOMPARE(colourAt(image, grid.visualRect(current).center()), base);
+
+    // A click makes one cell current and selected alone: framed, not filled.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(left).center());
+    QCOMPARE(grid.Row(), 2);
+    QCOMPARE(grid.Col(), 1);
+    QVERIFY(!grid.selectsSeveralCells());
+    image = grid.viewport()->grab().toImage();
+    QCOMPARE(colourAt(image, grid.visualRect(left).center()), base);
+    QCOMPARE(colourAt(image, grid.visualRect(current).center()), base);
+    QVERIFY(framePixels(image, grid.visualRect(left)) >= grid.visualRect(left).width() / 4);
 }
 
 void FlexGridTest::newestRowIsInView_data()
