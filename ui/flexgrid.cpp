@@ -193,15 +193,18 @@ public:
             if (c > 0)
                 *out++ = kCellEnd;
             const QByteArrayView cell = (m_open.written >> c & 1) ? openCell(c) : stored(row, c);
-            std::memcpy(out, cell.data(), static_cast<size_t>(cell.size()));
-            out += cell.size();
+            if (!cell.isEmpty()) {
+                std::memcpy(out, cell.data(), static_cast<size_t>(cell.size()));
+                out += cell.size();
+            }
         }
         size_t size = static_cast<size_t>(out - begin);
         if (size == FlexGrid::kCols - 1)
             size = 0; // every cell empty
         if (size <= row.size) {
             // It fits where the row was (a renumbered row does).
-            std::memmove(m_bytes.get() + row.begin, begin, size);
+            if (size > 0)
+                std::memmove(m_bytes.get() + row.begin, begin, size);
             m_garbage += row.size - size;
         } else {
             m_garbage += row.size;
@@ -280,7 +283,8 @@ private:
         auto packed = std::make_unique_for_overwrite<char[]>(live);
         size_t at = 0;
         for (Row& row : m_rows) {
-            std::memcpy(packed.get() + at, m_bytes.get() + row.begin, row.size);
+            if (row.size > 0)
+                std::memcpy(packed.get() + at, m_bytes.get() + row.begin, row.size);
             row.begin = static_cast<quint32>(at);
             at += row.size;
         }
