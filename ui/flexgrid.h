@@ -56,10 +56,9 @@ public:
     // Drops record rows 1..count (the header stays).
     void removeFirstRows(int count);
 
-    // The least height of a row, in points. The window always asks for 11,
-    // which keeps every row tall enough for its 9-point text.
+    // The least height of a row, in points; a row is never lower than its
+    // text needs either. The window asks for 11, for its 9-point text.
     void setRowHeightMin(float points);
-    float RowHeightMin() const { return m_rowHeightMin; }
 
     // Brings the view up to date now rather than at the next turn of the
     // loop, the current cell scrolled wholly into view.

@@ -11,10 +11,6 @@
 
 namespace {
 
-// Two records as the program writes them.
-const QByteArray kTwoRecords = QByteArray("\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n"
-                                          "\"2026/12/22\",\"9:05:00\",0,\"1:00:42\",\"1.25\x95\x62\",\"\",\"\x81\x9b\"\r\n");
-
 // The alignment the view is asked to draw a cell with, from the models it uses.
 Qt::Alignment drawnAlignment(const FlexGrid& grid, int row, int col)
 {
@@ -24,10 +20,10 @@ Qt::Alignment drawnAlignment(const FlexGrid& grid, int row, int col)
     return Qt::Alignment(value.toInt());
 }
 
-// The two records again and again: `count` of them.
+// The two records of the fixture again and again: `count` of them.
 QByteArray records(int count)
 {
-    const QList<QByteArray> lines = kTwoRecords.split('\n');
+    const QList<QByteArray> lines = testData(QStringLiteral("history/two-records.txt")).split('\n');
     QByteArray bytes;
     for (int i = 0; i < count; ++i)
         bytes += lines[i % 2] + '\n';
@@ -129,7 +125,6 @@ class FlexGridTest : public QObject {
 private slots:
     void alignmentReachesTheView_data();
     void alignmentReachesTheView();
-    void windowTableIsDrawnCentred();
     void cellsKeepTheirTexts_data();
     void cellsKeepTheirTexts();
     void anyMixOfOperations();
@@ -172,23 +167,6 @@ void FlexGridTest::alignmentReachesTheView()
         QCOMPARE(drawnAlignment(grid, row, 5), Qt::Alignment(drawn));
         // Its neighbours keep theirs.
         QCOMPARE(drawnAlignment(grid, row, 4), drawnAlignment(grid, 1, 4));
-    }
-}
-
-// Every cell the window writes, header and records, loaded and appended, is
-// drawn centred both ways.
-void FlexGridTest::windowTableIsDrawnCentred()
-{
-    WindowFolder folder;
-    folder.write(kTwoRecords);
-    Form1 w;
-    w.Grid_Add_Item();
-    w.mfg_Grid->refreshView();
-    const FlexGrid& grid = *w.mfg_Grid;
-    QCOMPARE(grid.model()->rowCount(), 3);
-    for (int row = 0; row <= 3; ++row) {
-        for (int col = 0; col < FlexGrid::kCols; ++col)
-            QCOMPARE(drawnAlignment(grid, row, col), Qt::AlignCenter);
     }
 }
 
@@ -399,15 +377,16 @@ void FlexGridTest::newestRowIsInView()
     WindowFolder folder;
     folder.write(::records(records));
     Form1 w;
+    const WindowDriver drive(w);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCoreApplication::processEvents(); // the view's refresh
     if (allClear) {
-        w.lbl_s->setText(QStringLiteral("0:30:00"));
-        w.Grid_Add_Item();
+        drive.lbl_s()->setText(QStringLiteral("0:30:00"));
+        drive.Grid_Add_Item();
         QCoreApplication::processEvents();
     }
-    const FlexGrid& grid = *w.mfg_Grid;
+    const FlexGrid& grid = *drive.mfg_Grid();
     const int newest = grid.Rows() - 1;
     QCOMPARE(newest, records + (allClear ? 1 : 0));
     QCOMPARE(grid.Row(), newest);

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "historyfile.h"
+#include "historyrecord.h"
+
+#include <QObject>
+#include <QString>
+
+class FlexGrid;
+
+// The history table's operations on the window's grid and on the history
+// file, and their state: the window's Grid_Open, Grid_Add_Item, OverSave and
+// CLEAR are each a call here. Texts a failure gives are for the player; the
+// window decides when to show them.
+class HistoryTable : public QObject {
+    Q_OBJECT
+public:
+    HistoryTable(FlexGrid* grid, QString path, QObject* parent = nullptr);
+
+    // Lays out the header and loads the file into the table. Returns what to
+    // tell the player: empty unless the file must never be replaced.
+    QString open();
+
+    // Appends `record` as the last row; a full history first drops its
+    // oldest record and numbers the rest again from 1.
+    void append(const HistoryRecord& record);
+
+    struct SaveResult {
+        bool saved = false;
+        QString problem; // what to tell the player; empty when nothing is worth a word
+    };
+    // Writes every record row to the file; a file that must never be
+    // replaced is left alone.
+    SaveResult save();
+    // Writes the file as it will be once `pending` is appended; the table
+    // stays as it is.
+    SaveResult saveWith(const HistoryRecord& pending);
+
+    // Empties the file (the table stays as it is). Returns what to tell the
+    // player when it could not be emptied, else empty.
+    QString emptyFile();
+
+    // What the table holds, for those who read it: records are numbered from
+    // 1 in file order, and changed() follows every load, append or removal.
+    int recordCount() const;
+    HistoryRecord recordAt(int number) const;
+
+    // During the load the number of the record being loaded; after the
+    // append the number of the new record.
+    qint16 rowNumber() const { return m_rowNumber; }
+
+    // The table holds a record the file lacks.
+    bool unsaved() const { return m_unsaved; }
+
+signals:
+    void changed();
+
+private:
+    SaveResult write(const HistoryRecord* pending);
+
+    FlexGrid* m_grid;
+    QString m_path;
+    qint16 m_rowNumber = 0;
+    bool m_mustNotReplace = false; // the file could not be read or kept
+    HistoryFile::ReadReport m_loadReport;
+    bool m_unsaved = false;
+};
