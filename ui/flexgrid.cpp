@@ -97,15 +97,17 @@ public:
 
     void resize(int count)
     {
-        if (m_open.row >= count) {
-            m_open = Open();
-            m_scratchSize = 0;
-        }
+        if (m_open.row >= count)
+            closeOpenRow();
         if (count == 0) {
             // Nothing left: give the memory back.
             std::vector<Row>().swap(m_rows);
             m_bytes.reset();
             m_size = m_capacity = m_garbage = 0;
+            return;
+        }
+        if (static_cast<size_t>(count) == m_rows.size() + 1) {
+            m_rows.emplace_back(); // the load adds its rows one by one
             return;
         }
         for (size_t i = static_cast<size_t>(count); i < m_rows.size(); ++i)
@@ -152,7 +154,10 @@ public:
             commit();
             m_open.row = row;
         }
-        const size_t needed = m_scratchSize + static_cast<size_t>(text.size()) * 3;
+        // Each text goes in after a cell end, so that a row filled cell by
+        // cell from column 0 on (as the load fills it) is already packed.
+        m_open.inOrder = m_open.inOrder && m_open.written == (1u << col) - 1;
+        const size_t needed = m_scratchSize + 1 + static_cast<size_t>(text.size()) * 3;
         if (needed > m_scratchCapacity) {
             m_scratchCapacity = std::max({needed, m_scratchCapacity * 2, size_t(256)});
             auto grown = std::make_unique_for_overwrite<char[]>(m_scratchCapacity);
@@ -160,6 +165,7 @@ public:
                 std::memcpy(grown.get(), m_scratch.get(), m_scratchSize);
             m_scratch = std::move(grown);
         }
+        m_scratch[m_scratchSize++] = kCellEnd;
         char* const begin = m_scratch.get() + m_scratchSize;
         const char* const end = toUtf8(begin, text);
         m_open.cells[static_cast<size_t>(col)] = {static_cast<quint32>(m_scratchSize), static_cast<quint32>(end - begin)};
@@ -184,6 +190,15 @@ public:
         if (m_open.row < 0)
             return;
         Row& row = m_rows[static_cast<size_t>(m_open.row)];
+        if (m_open.inOrder && m_open.written == kAllColumns && row.size == 0) {
+            const size_t size = m_scratchSize - 1;
+            std::memcpy(roomFor(size), m_scratch.get() + 1, size);
+            row.begin = static_cast<quint32>(m_size);
+            row.size = static_cast<quint32>(size == FlexGrid::kCols - 1 ? 0 : size);
+            m_size += row.size;
+            closeOpenRow();
+            return;
+        }
         size_t bound = FlexGrid::kCols;
         for (int c = 0; c < FlexGrid::kCols; ++c)
             bound += static_cast<size_t>(((m_open.written >> c & 1) ? openCell(c) : stored(row, c)).size());
@@ -212,8 +227,7 @@ public:
             m_size += size;
         }
         row.size = static_cast<quint32>(size);
-        m_open = Open();
-        m_scratchSize = 0;
+        closeOpenRow();
         compactIfWasteful();
     }
 
@@ -228,12 +242,24 @@ private:
     struct Open {
         int row = -1;
         quint32 written = 0; // one bit a column
+        bool inOrder = true; // every cell written so far in column order, once
         struct Cell {
             quint32 at = 0;
             quint32 size = 0;
         };
         std::array<Cell, FlexGrid::kCols> cells;
     };
+
+    static constexpr quint32 kAllColumns = (1u << FlexGrid::kCols) - 1;
+
+    void closeOpenRow()
+    {
+        // The cells' places are read only where `written` says.
+        m_open.row = -1;
+        m_open.written = 0;
+        m_open.inOrder = true;
+        m_scratchSize = 0;
+    }
 
     QByteArrayView openCell(int col) const
     {
@@ -245,16 +271,18 @@ private:
     {
         if (row.size == 0)
             return {};
+        // Rows are short: a plain walk beats a call a cell.
         const char* p = m_bytes.get() + row.begin;
         const char* const end = p + row.size;
-        for (int c = 0; c < col; ++c) {
-            p = static_cast<const char*>(std::memchr(p, kCellEnd, static_cast<size_t>(end - p)));
-            if (!p)
+        for (int c = 0; c < col; ++p) {
+            if (p == end)
                 return {};
-            ++p;
+            c += *p == kCellEnd;
         }
-        const auto* cellEnd = static_cast<const char*>(std::memchr(p, kCellEnd, static_cast<size_t>(end - p)));
-        return QByteArrayView(p, (cellEnd ? cellEnd : end) - p);
+        const char* cellEnd = p;
+        while (cellEnd != end && *cellEnd != kCellEnd)
+            ++cellEnd;
+        return QByteArrayView(p, cellEnd - p);
     }
 
     // Room for `more` bytes at the end, growing the buffer geometrically;
