@@ -97,6 +97,7 @@ public:
 
     void resize(int count)
     {
+        m_cursor = {};
         if (m_open.row >= count)
             closeOpenRow();
         if (count == 0) {
@@ -119,6 +120,7 @@ public:
     void removeFirst(int count)
     {
         commit();
+        m_cursor = {};
         for (size_t i = 0; i < static_cast<size_t>(count); ++i)
             m_garbage += m_rows[i].size;
         m_rows.erase(m_rows.begin(), m_rows.begin() + count);
@@ -143,7 +145,25 @@ public:
     {
         if (row == m_open.row && (m_open.written >> col & 1))
             return QString::fromUtf8(openCell(col));
-        return QString::fromUtf8(stored(m_rows[static_cast<size_t>(row)], col));
+        // The save and the view read a row's cells from left to right: go on
+        // from the cell read last rather than from the row's start.
+        const Row& stored = m_rows[static_cast<size_t>(row)];
+        if (stored.size == 0)
+            return {};
+        const bool onward = m_cursor.row == row && m_cursor.col <= col;
+        int c = onward ? m_cursor.col : 0;
+        const char* p = m_bytes.get() + stored.begin + (onward ? m_cursor.at : 0);
+        const char* const end = m_bytes.get() + stored.begin + stored.size;
+        for (; c < col; ++p) {
+            if (p == end)
+                return {};
+            c += *p == kCellEnd;
+        }
+        m_cursor = {row, col, static_cast<quint32>(p - (m_bytes.get() + stored.begin))};
+        const char* cellEnd = p;
+        while (cellEnd != end && *cellEnd != kCellEnd)
+            ++cellEnd;
+        return QString::fromUtf8(QByteArrayView(p, cellEnd - p));
     }
 
     void setText(int row, int col, QStringView text)
@@ -189,6 +209,7 @@ public:
     {
         if (m_open.row < 0)
             return;
+        m_cursor = {};
         Row& row = m_rows[static_cast<size_t>(m_open.row)];
         if (m_open.inOrder && m_open.written == kAllColumns && row.size == 0) {
             const size_t size = m_scratchSize - 1;
@@ -321,7 +342,15 @@ private:
         m_garbage = 0;
     }
 
+    // Where the last cell read starts, for text().
+    struct Cursor {
+        int row = -1;
+        int col = 0;
+        quint32 at = 0;
+    };
+
     std::vector<Row> m_rows; // m_rows[0] is grid row 1
+    mutable Cursor m_cursor;
     std::unique_ptr<char[]> m_bytes;
     size_t m_size = 0;     // bytes used, live or not
     size_t m_capacity = 0;

@@ -239,7 +239,7 @@ void FlexGridTest::anyMixOfOperations()
     };
     FlexGrid grid;
     PlainGrid plain;
-    for (int step = 0; step < 4000; ++step) {
+    for (int step = 0; step < 20000; ++step) {
         const int rows = grid.Rows();
         switch (pick(0, 9)) {
         case 0: {
@@ -283,7 +283,13 @@ void FlexGridTest::anyMixOfOperations()
         }
         }
         QCOMPARE(grid.Rows(), int(plain.table().texts.size()));
-        if (step % 50 == 0)
+        // Cells read one by one, in any order, and whole tables now and then.
+        for (int i = 0; i < 3; ++i) {
+            const int row = pick(0, grid.Rows() - 1);
+            const int col = pick(0, FlexGrid::kCols - 1);
+            QCOMPARE(grid.TextMatrix(row, col), plain.table().texts[row][col]);
+        }
+        if (step % 20 == 0)
             QCOMPARE(tableOf(grid), plain.table());
     }
     QCOMPARE(tableOf(grid), plain.table());
