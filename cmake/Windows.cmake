@@ -38,7 +38,9 @@ endif()
 # The program's folder, as the installer and the zip hold it: the program,
 # no.wav, the DLLs and the plugins it loads, the licence.
 # The program itself is installed by ui/ (CMAKE_INSTALL_BINDIR is ".").
-install(FILES ${QUIMBEL_NO_WAV} DESTINATION .)
+# The sound as the program finds it beside itself (resources/ is read after
+# this file, so its variables are not known yet on a first configure).
+install(FILES $<TARGET_FILE_DIR:quimbel>/${QUIMBEL_SOUND_FILE} DESTINATION .)
 install(FILES ${QUIMBEL_RUNTIME_DLLS}
     ${QUIMBEL_QT_BIN_DIR}/Qt6Core.dll ${QUIMBEL_QT_BIN_DIR}/Qt6Gui.dll ${QUIMBEL_QT_BIN_DIR}/Qt6Widgets.dll
     DESTINATION .)
