@@ -112,6 +112,20 @@ bool writeAllAt(int fd, QByteArrayView bytes, qint64 at)
     return true;
 }
 
+// Gives an open file its mode. Where the file system fixes modes itself (FAT
+// takes them from the mount), the mode it has will do if it is that one
+// (exact) or gives no one more than it would.
+bool giveMode(int fd, mode_t mode, bool exact)
+{
+    if (::fchmod(fd, mode) == 0)
+        return true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    const mode_t has = st.st_mode & 07777;
+    return exact ? has == mode : (has & ~mode) == 0;
+}
+
 QByteArray folderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -301,7 +315,7 @@ Written replace(const Status& old, QByteArrayView bytes)
             return fail(lastFailure(), false);
         if ((st.st_uid != old.owner || st.st_gid != old.group) && ::fchown(fd, old.owner, old.group) != 0)
             return fail(lastFailure(), true);
-        if (::fchmod(fd, static_cast<mode_t>(old.mode)) != 0)
+        if (!giveMode(fd, static_cast<mode_t>(old.mode), true))
             return fail(lastFailure(), true);
     }
     struct stat st {};
@@ -391,7 +405,7 @@ FileFailure writeNew(const QByteArray& name, QByteArrayView bytes, const Status&
     // people never get to read what they could not read before.
     if (!why && like.kind == Kind::Regular && st.st_gid != like.group && ::fchown(fd.get(), uid_t(-1), like.group) != 0)
         mode &= ~mode_t(0070);
-    if (!why && (::fchmod(fd.get(), mode) != 0 || !writeAllAt(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0))
+    if (!why && (!giveMode(fd.get(), mode, false) || !writeAllAt(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0))
         why = lastFailure();
     if (why)
         ::unlink(name.constData());
