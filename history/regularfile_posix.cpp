@@ -389,27 +389,53 @@ Written overwrite(const Status& old, QByteArrayView bytes, QByteArrayView before
 
 namespace {
 
-// Makes the file `name`, which must not exist (not even as a dangling link),
-// holding bytes, flushed to disk, with the mode and the group of `like`.
+// Fills a new file: bytes, flushed to disk, with the mode and the group of
+// `like`.
+FileFailure fill(int fd, QByteArrayView bytes, const Status& like)
+{
+    mode_t mode = like.kind == Kind::Regular ? static_cast<mode_t>(like.mode & 0777) : 0644;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return lastFailure();
+    // In a shared folder the copy may come out in another group: those
+    // people never get to read what they could not read before.
+    if (like.kind == Kind::Regular && st.st_gid != like.group && ::fchown(fd, uid_t(-1), like.group) != 0)
+        mode &= ~mode_t(0070);
+    if (!giveMode(fd, mode, false) || !writeAllAt(fd, bytes, 0) || ::fsync(fd) != 0)
+        return lastFailure();
+    return {};
+}
+
+// Makes the file `name`, which must not exist (not even as a dangling link).
 FileFailure writeNew(const QByteArray& name, QByteArrayView bytes, const Status& like)
 {
     const Descriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0)
         return lastFailure();
-    mode_t mode = like.kind == Kind::Regular ? static_cast<mode_t>(like.mode & 0777) : 0644;
-    struct stat st {};
-    FileFailure why;
-    if (::fstat(fd.get(), &st) != 0)
-        why = lastFailure();
-    // In a shared folder the copy may come out in another group: those
-    // people never get to read what they could not read before.
-    if (!why && like.kind == Kind::Regular && st.st_gid != like.group && ::fchown(fd.get(), uid_t(-1), like.group) != 0)
-        mode &= ~mode_t(0070);
-    if (!why && (!giveMode(fd.get(), mode, false) || !writeAllAt(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0))
-        why = lastFailure();
+    const FileFailure why = fill(fd.get(), bytes, like);
     if (why)
         ::unlink(name.constData());
     return why;
+}
+
+enum class Named { Made, Failed, NotHere };
+
+// Linux can make a file without a name and give it one once it is whole, so
+// that a copy cut short leaves nothing behind. link() never replaces a name.
+Named writeUnnamed(const QByteArray& name, QByteArrayView bytes, const Status& like, FileFailure* failure)
+{
+    const Descriptor fd(::open(folderOf(name).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        return Named::NotHere;
+    if ((*failure = fill(fd.get(), bytes, like)))
+        return Named::Failed;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return Named::Made;
+    if (errno != EEXIST)
+        return Named::NotHere;
+    *failure = {FileProblem::Other, EEXIST};
+    return Named::Failed;
 }
 
 } // namespace
@@ -417,10 +443,20 @@ FileFailure writeNew(const QByteArray& name, QByteArrayView bytes, const Status&
 FileFailure createNew(const QString& path, QByteArrayView bytes, const Status& like)
 {
     const QByteArray name = native(path);
-    // Written whole under a temporary name first, then given its own: a copy
-    // cut short is never taken for a whole one. link() never replaces a name.
+    FileFailure why;
+    switch (writeUnnamed(name, bytes, like, &why)) {
+    case Named::Made:
+        syncFolder(name);
+        return {};
+    case Named::Failed:
+        return why;
+    case Named::NotHere:
+        break;
+    }
+    // Else written whole under a temporary name first, then given its own: a
+    // copy cut short is never taken for a whole one.
     const QByteArray temporary = name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-    FileFailure why = writeNew(temporary, bytes, like);
+    why = writeNew(temporary, bytes, like);
     if (!why) {
         const bool linked = ::link(temporary.constData(), name.constData()) == 0;
         const int code = errno;
