@@ -287,10 +287,13 @@ Written replace(const Status& old, QByteArrayView bytes)
     Written written;
     const QByteArray target = native(old.target);
     QByteArray temporary;
-    int fd = -1;
+    // Without a name until it is whole where the system can (Linux), so that
+    // a save cut short leaves nothing behind; 0666 and the umask, as any new
+    // file gets, unless it replaces one.
+    int fd = ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        // 0666 and the umask, as any new file gets, unless it replaces one.
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -302,7 +305,8 @@ Written replace(const Status& old, QByteArrayView bytes)
     }
     const Descriptor file(fd);
     const auto fail = [&](FileFailure why, bool cannotReplace) {
-        ::unlink(temporary.constData());
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
         written.failure = why;
         written.cannotReplace = cannotReplace;
         return written;
@@ -322,6 +326,20 @@ Written replace(const Status& old, QByteArrayView bytes)
     if (!writeAllAt(fd, bytes, 0) || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0)
         return fail(lastFailure(), false);
     written.identity = identityOf(st);
+    if (unnamed) {
+        // A name for the moment of the rename.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        for (int attempt = 0; attempt < 100 && temporary.isEmpty(); ++attempt) {
+            const QByteArray name =
+                target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+                temporary = name;
+            else if (errno != EEXIST)
+                return fail(lastFailure(), true);
+        }
+        if (temporary.isEmpty())
+            return fail({FileProblem::Other, EEXIST}, true);
+    }
     if (::rename(temporary.constData(), target.constData()) != 0) {
         // A shared sticky folder lets only the owner replace the file.
         const FileFailure why = lastFailure();
