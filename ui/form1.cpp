@@ -459,6 +459,8 @@ void Form1::Command1_Click(int index)
 
 // ---- The history table
 
+static_assert(FlexGrid::kCols == HistoryColumns::kCount, "the grid shows one column per history column");
+
 void Form1::Grid_Open()
 {
     mfg_Grid->setRowHeightMin(11.0f);
