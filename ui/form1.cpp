@@ -481,11 +481,13 @@ void Form1::Grid_Open()
     m_unsaved = false;
     m_lastReported.clear();
     // A file that could not be read, or whose unreadable lines could not be
-    // kept, must never be replaced by the table. Said once the window is up.
+    // kept, must never be replaced by the table. Said once the window is up,
+    // as is what the load left out of the table.
     m_historyUnreadable = report.mustNotReplace();
     m_loadReport = report;
-    if (m_historyUnreadable) {
-        const QString text = HistoryMessages::cannotLoad(report, historyPath());
+    const QString text = m_historyUnreadable ? HistoryMessages::cannotLoad(report, historyPath())
+                                             : HistoryMessages::loadNotice(report, historyPath());
+    if (!text.isEmpty()) {
         QTimer::singleShot(0, this, [this, text] {
             if (!m_unloaded) // else the close says what was lost
                 reportProblem(text);

@@ -12,13 +12,31 @@ namespace {
 // Absolute on every platform ("/..." on Linux, "C:/..." on Windows).
 const QString kPath = QDir::rootPath() + QStringLiteral("home/player/Sync/date.txt");
 
-// What is left once the path and the program's name are taken out.
+// What is left once the paths, the program's name and the names of the
+// encodings are taken out.
 QString withoutNames(QString text)
 {
-    return text.remove(QDir::toNativeSeparators(kPath)).remove(QStringLiteral("Quimbel"));
+    for (const char* suffix : {".kept-1", ".overflow", ""})
+        text.remove(QDir::toNativeSeparators(kPath + QLatin1String(suffix)));
+    for (const char* name : {"Quimbel", "UTF-8", "Shift_JIS", "CP932"})
+        text.remove(QLatin1String(name));
+    return text;
+}
+
+// A load that went well: `unreadable` lines left out of `records` read.
+HistoryFile::ReadReport loaded(int records, int unreadable, bool utf8 = false)
+{
+    HistoryFile::ReadReport report;
+    report.records = records;
+    report.unreadableLines = unreadable;
+    report.readsAsUtf8 = utf8;
+    report.keptCopy = kPath + QStringLiteral(".kept-1");
+    return report;
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(HistoryFile::ReadReport)
 
 class HistoryMessagesTest : public QObject
 {
@@ -47,8 +65,22 @@ private slots:
             QTest::newRow("copy " + name) << HistoryMessages::cannotLoad(notKept, kPath) << cause;
             QTest::newRow("lost " + name) << HistoryMessages::notSaved(unreadable, kPath) << cause;
             QTest::newRow("lost, no copy " + name) << HistoryMessages::notSaved(notKept, kPath) << cause;
+            QTest::newRow("overflow not kept " + name)
+                << HistoryMessages::overflowNotKept(failure, kPath + QStringLiteral(".overflow")) << cause;
         }
         QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath) << QString();
+        QTest::newRow("lines set aside") << HistoryMessages::loadNotice(loaded(2, 1), kPath) << QString();
+        QTest::newRow("UTF-8") << HistoryMessages::loadNotice(loaded(0, 3, true), kPath) << QString();
+        QTest::newRow("too many records")
+            << HistoryMessages::loadNotice(loaded(kMaxHistoryRecords + 1, 0), kPath) << QString();
+        QTest::newRow("overflow kept") << HistoryMessages::overflowKept(kPath + QStringLiteral(".overflow")) << QString();
+        QTest::newRow("moved aside") << HistoryMessages::movedAside(kPath + QStringLiteral(".kept-1"), kPath) << QString();
+        HistoryFile::ReadReport utf8NotKept = loaded(0, 3, true);
+        utf8NotKept.keptCopy.clear();
+        utf8NotKept.failure = {FileProblem::DiskFull, 0};
+        utf8NotKept.copyFailed = true;
+        QTest::newRow("UTF-8, no copy") << HistoryMessages::cannotLoad(utf8NotKept, kPath)
+                                        << HistoryMessages::cause(utf8NotKept.failure);
     }
 
     void everyMessage()
@@ -73,6 +105,47 @@ private slots:
             seen.insert(HistoryMessages::cause({p, 28}));
         QCOMPARE(seen.size(), 7);
         QVERIFY(HistoryMessages::cause({FileProblem::Other, 28}).contains(QStringLiteral("28")));
+    }
+
+    // What the load left out is told with its count, where the copy is, and
+    // for a file that reads as UTF-8 what the history's encoding is.
+    void loadNotice_data()
+    {
+        QTest::addColumn<HistoryFile::ReadReport>("report");
+        QTest::addColumn<QStringList>("says");
+
+        const QString copy = QDir::toNativeSeparators(kPath + QStringLiteral(".kept-1"));
+        QTest::newRow("one line") << loaded(2, 1) << QStringList{QStringLiteral("読み込めない行が 1 行"), copy};
+        QTest::newRow("UTF-8") << loaded(0, 40, true)
+                               << QStringList{QStringLiteral("UTF-8"), QStringLiteral("Shift_JIS（CP932）"),
+                                              QStringLiteral("40 行"), copy};
+        QTest::newRow("too many records")
+            << loaded(kMaxHistoryRecords + 5, 0) << QStringList{QString::number(kMaxHistoryRecords + 5), copy};
+        QTest::newRow("both") << loaded(kMaxHistoryRecords + 5, 2)
+                              << QStringList{QStringLiteral("2 行"), QString::number(kMaxHistoryRecords + 5), copy};
+    }
+
+    void loadNotice()
+    {
+        QFETCH(HistoryFile::ReadReport, report);
+        QFETCH(QStringList, says);
+        const QString text = HistoryMessages::loadNotice(report, kPath);
+        for (const QString& part : says)
+            QVERIFY2(text.contains(part), qPrintable(text + u'\n' + part));
+        QCOMPARE(text.contains(QStringLiteral("UTF-8")), report.readsAsUtf8);
+    }
+
+    // Nothing left out, or nothing that could be kept (another message says
+    // that): no notice.
+    void noLoadNotice()
+    {
+        QVERIFY(HistoryMessages::loadNotice(loaded(kMaxHistoryRecords, 0), kPath).isEmpty());
+        HistoryFile::ReadReport notKept = loaded(3, 1);
+        notKept.keptCopy.clear();
+        notKept.failure = {FileProblem::DiskFull, 0};
+        notKept.copyFailed = true;
+        QVERIFY(HistoryMessages::loadNotice(notKept, kPath).isEmpty());
+        QVERIFY(HistoryMessages::loadNotice(HistoryFile::ReadReport(), kPath).isEmpty());
     }
 
     void pathIsAbsolute()
