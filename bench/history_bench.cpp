@@ -248,8 +248,11 @@ int main(int argc, char* argv[])
 
     // The all clear at the limit, from the box dismissed to the record on the
     // disk: what Command1_Click does after the box (the oldest record makes
-    // room, the rows are numbered again, the table is saved).
+    // room in the overflow file, the rows are numbered again, the table is
+    // saved). The first one tells where the oldest went: that box is answered.
     std::vector<double> clearMs;
+    Drive::BoxAnswerer overflowBox;
+    overflowBox.arm();
     for (int i = 0; i < runs; ++i) {
         w.lbl_s->setText(QStringLiteral("0:%1:00").arg(30 + i));
         w.game.clockSeconds = static_cast<std::uint8_t>(30 + i);

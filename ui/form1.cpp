@@ -523,6 +523,10 @@ void Form1::Grid_Add_Item()
     // A full history makes room by dropping its oldest record, and the rest
     // are numbered again from 1.
     if (mfg_Grid->Rows() - 1 >= kMaxHistoryRecords) {
+        const QString told = m_overflow.keepRows(historyPath(), mfg_Grid->Rows() - kMaxHistoryRecords,
+                                                 [this](int row, int c) { return mfg_Grid->TextMatrix(row, c); });
+        if (!told.isEmpty())
+            QTimer::singleShot(0, this, [this, told] { reportProblem(told); });
         mfg_Grid->removeFirstRows(mfg_Grid->Rows() - kMaxHistoryRecords);
         for (int row = 1; row < mfg_Grid->Rows(); ++row) {
             mfg_Grid->setRow(row);

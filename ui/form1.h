@@ -2,6 +2,7 @@
 #pragma once
 
 #include "gamestate.h"
+#include "historyaside.h"
 #include "historyfile.h"
 #include "historyrecord.h"
 #include "randomsource.h"
@@ -120,6 +121,7 @@ private:
     bool m_unloaded = false;
     bool m_historyUnreadable = false; // never replace the file: it could not be read or kept
     HistoryFile::ReadReport m_loadReport;
+    HistoryFile::Overflow m_overflow; // where a full history's oldest records go
     bool m_unsaved = false;           // the table holds a record the file lacks
     QString m_lastReported;
     bool m_framePlaced = false;       // centred once the window manager's frame was known

@@ -137,7 +137,10 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void unopenableFileIsNotReplaced();
     void unreadableLinesAreKeptBeside();
+    void whatTheLoadLeftOutIsTold_data();
+    void whatTheLoadLeftOutIsTold();
     void fullHistoryDropsItsOldest();
+    void fullHistoryToldOncePerRun();
     void oversizedFileKeepsTheNewest();
     void everyAllClearIsSavedAtOnce_data();
     void everyAllClearIsSavedAtOnce();
@@ -477,7 +480,48 @@ void HistoryTableTest::unreadableLinesAreKeptBeside()
     QCOMPARE(folder.read(copies[0]), broken);
 }
 
-// At the limit the oldest record makes room for the newest one.
+void HistoryTableTest::whatTheLoadLeftOutIsTold_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("records"); // read into the table
+    QTest::addColumn<QStringList>("says");
+
+    const QByteArray utf8 = "\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\xe7\xa7\x92\",\"\xe2\x97\x8b\",\"\"\r\n";
+    const QStringList isUtf8{QStringLiteral("UTF-8"), QStringLiteral("Shift_JIS（CP932）"), QStringLiteral("2 行")};
+    QTest::newRow("a garbage line") << kTwoRecords.left(kTwoRecords.indexOf('\n') + 1) + "garbage line\r\n"
+                                           + kTwoRecords.mid(kTwoRecords.indexOf('\n') + 1)
+                                    << 2 << QStringList{QStringLiteral("読み込めない行が 1 行")};
+    QTest::newRow("saved as UTF-8") << utf8 + utf8 << 0 << isUtf8;
+    QTest::newRow("saved as UTF-8 with a byte-order mark") << "\xef\xbb\xbf" + utf8 + utf8 << 0 << isUtf8;
+}
+
+// Once, when the window is up: how many lines were set aside and where the
+// copy of the file is; the save then keeps only what the table holds.
+void HistoryTableTest::whatTheLoadLeftOutIsTold()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, records);
+    QFETCH(QStringList, says);
+    WindowFolder folder;
+    folder.write(bytes);
+    BoxWatch boxes;
+    {
+        Form1 w;
+        QCOMPARE(w.mfg_Grid->Rows(), records + 1);
+        w.show();
+        QTRY_COMPARE(boxes.texts.size(), 1);
+        for (const QString& part : says)
+            QVERIFY2(boxes.texts[0].contains(part), qPrintable(boxes.texts[0]));
+        QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(folder.path(QStringLiteral("date.txt.kept-1")))));
+        w.close();
+    }
+    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), bytes);
+    QCOMPARE(folder.read().count("\r\n"), records);
+}
+
+// At the limit the oldest record makes room for the newest one, and goes to
+// the overflow file beside the history.
 void HistoryTableTest::fullHistoryDropsItsOldest()
 {
     WindowFolder folder;
@@ -497,10 +541,36 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
     QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 0), QString::number(kMaxHistoryRecords));
     QCOMPARE(int(w.rowNumber), kMaxHistoryRecords);
+    QCOMPARE(folder.read(QStringLiteral("date.txt.overflow")), HistoryFile::encodeLine(records[0]));
     w.close();
     Form1 again;
     QCOMPARE(again.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
     QCOMPARE(again.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
+}
+
+// Every game that pushes one out adds it to the one overflow file; the
+// player hears once per run where they went, after the all-clear box.
+void HistoryTableTest::fullHistoryToldOncePerRun()
+{
+    WindowFolder folder;
+    QList<HistoryRecord> records;
+    for (int i = 0; i < kMaxHistoryRecords; ++i)
+        records << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("1:00:00"), 0, QString::number(i),
+                                 QStringLiteral("0.10秒"), QString(), QString()};
+    QVERIFY(HistoryFile::write(folder.path(), records));
+    Form1 w;
+    BoxWatch boxes;
+    for (int game = 0; game < 2; ++game) {
+        playToTheEnd(w);
+        QTRY_COMPARE(boxes.texts.size(), game == 0 ? 2 : 3);
+    }
+    QCOMPARE(boxes.texts[0], QStringLiteral("全てクリアしました｡"));
+    QVERIFY2(boxes.texts[1].contains(QDir::toNativeSeparators(folder.path(QStringLiteral("date.txt.overflow")))),
+             qPrintable(boxes.texts[1]));
+    QCOMPARE(boxes.texts[2], QStringLiteral("全てクリアしました｡"));
+    QCOMPARE(folder.read(QStringLiteral("date.txt.overflow")), HistoryFile::encode(records.mid(0, 2)));
+    QCOMPARE(folder.read().count("\r\n"), kMaxHistoryRecords);
+    QVERIFY(folder.read().startsWith(HistoryFile::encodeLine(records[2])));
 }
 
 void HistoryTableTest::oversizedFileKeepsTheNewest()
