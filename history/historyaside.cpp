@@ -81,6 +81,40 @@ bool appendOverflow(const QString& path, const QList<HistoryRecord>& records, Fi
     return true;
 }
 
+bool setAsideUnread(const QString& path, const ReadReport& load, QString* movedTo, FileFailure* failure)
+{
+    movedTo->clear();
+    if (!load.mustNotReplace())
+        return true;
+    const bool unread = load.copyFailed || load.failure.problem == FileProblem::TooLarge;
+    if (!unread) {
+        setFailure(failure, load.failure);
+        return false;
+    }
+    const QString real = realPath(path);
+    if (!QFileInfo::exists(real) && !QFileInfo(real).isSymLink())
+        return true; // gone meanwhile: nothing to move
+
+    for (int n = 1; n <= 100000; ++n) {
+        const QString candidate = QStringLiteral("%1.kept-%2").arg(real).arg(n);
+        RegularFile::clearLastFailure();
+        // Never over an existing file: rename refuses to replace one.
+        if (QFile::rename(real, candidate)) {
+            RegularFile::syncFolderOf(candidate);
+            *movedTo = candidate;
+            return true;
+        }
+        const FileFailure why = lastFailureOrOther();
+        const QFileInfo taken(candidate);
+        if (!taken.exists() && !taken.isSymLink()) {
+            setFailure(failure, why); // not a name clash: the file can't be moved
+            return false;
+        }
+    }
+    setFailure(failure, {FileProblem::Other, 0});
+    return false;
+}
+
 QString Overflow::keep(const QString& path, const QList<HistoryRecord>& records)
 {
     FileFailure failure;

@@ -10,7 +10,8 @@
 #include <QString>
 
 // What leaves the history goes aside, never away: the records that fall off
-// the top of a full history.
+// the top of a full history, and a file that CLEAR empties without having
+// read it.
 namespace HistoryFile {
 
 // "<name>.overflow" beside the history: the records that fell off the top of
@@ -21,6 +22,14 @@ QString overflowPath(const QString& path);
 // their own. A symbolic link or anything but a regular file in its place is
 // never written through. On failure the file is left as it was.
 bool appendOverflow(const QString& path, const QList<HistoryRecord>& records, FileFailure* failure = nullptr);
+
+// Before CLEAR empties the history: a file the load refused without reading
+// it whole (too large, or its bytes could not be kept) is renamed, unread, to
+// the first free "<name>.kept-N" beside where it really is, and *movedTo says
+// where. Returns whether the history may now be emptied: false, with
+// *failure, when the move failed or the file was refused for another reason
+// (not a regular file, no permission...).
+bool setAsideUnread(const QString& path, const ReadReport& load, QString* movedTo, FileFailure* failure = nullptr);
 
 // The overflow of one run: keeps the records and says once per run where
 // they went (and each time they could not go).

@@ -585,15 +585,15 @@ void Form1::cmdDel_Click()
     const Busy busy(this);
     if (messageBox(QStringLiteral("履歴を削除してもいいですか？"), YesNo, QStringLiteral("履歴削除")) != Yes)
         return;
+    // A file the load refused unread goes aside first, never away.
     FileFailure failure;
-    if (m_historyUnreadable) {
-        // Emptying would destroy what could not be kept.
-        reportProblem(HistoryMessages::cannotClear(m_loadReport.failure, historyPath()));
-        return;
-    }
-    if (!HistoryFile::empty(historyPath(), &failure)) {
+    QString movedTo;
+    if (!HistoryFile::setAsideUnread(historyPath(), m_loadReport, &movedTo, &failure)
+        || !HistoryFile::empty(historyPath(), &failure)) {
         reportProblem(HistoryMessages::cannotClear(failure, historyPath()));
         return;
     }
     Grid_Open();
+    if (!movedTo.isEmpty())
+        reportProblem(HistoryMessages::movedAside(movedTo, historyPath()));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What leaves the history goes aside, never away: the records that fall off
-// a full history grow one overflow file.
+// a full history grow one overflow file, and a file CLEAR empties unread is
+// moved aside whole.
 #include "historyaside.h"
 
 #include <QDir>
@@ -27,6 +28,11 @@ void put(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QStringList filesIn(const QTemporaryDir& dir)
+{
+    return QDir(dir.path()).entryList(QDir::Files | QDir::System | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace
@@ -120,6 +126,88 @@ private slots:
         HistoryFile::Overflow nextRun;
         QDir().rmdir(HistoryFile::overflowPath(path));
         QCOMPARE(nextRun.keep(path, {record(6)}), first);
+    }
+
+    // Which refused files CLEAR may move aside, unread.
+    void setAsideUnread_data()
+    {
+        QTest::addColumn<int>("problem");     // FileProblem of the load
+        QTest::addColumn<bool>("copyFailed");
+        QTest::addColumn<bool>("mayEmpty");
+        QTest::addColumn<bool>("moved");
+
+        QTest::newRow("read well") << int(FileProblem::None) << false << true << false;
+        QTest::newRow("too large") << int(FileProblem::TooLarge) << false << true << true;
+        QTest::newRow("copy failed, disk full") << int(FileProblem::DiskFull) << true << true << true;
+        QTest::newRow("copy failed, size limit") << int(FileProblem::TooLarge) << true << true << true;
+        QTest::newRow("no permission") << int(FileProblem::NoPermission) << false << false << false;
+        QTest::newRow("not a regular file") << int(FileProblem::NotRegular) << false << false << false;
+        QTest::newRow("other") << int(FileProblem::Other) << false << false << false;
+    }
+
+    void setAsideUnread()
+    {
+        QFETCH(int, problem);
+        QFETCH(bool, copyFailed);
+        QFETCH(bool, mayEmpty);
+        QFETCH(bool, moved);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        put(path, "unread bytes");
+        put(path + QStringLiteral(".kept-1"), "an earlier copy");
+        HistoryFile::ReadReport load;
+        load.failure = {FileProblem(problem), 0};
+        load.copyFailed = copyFailed;
+
+        QString movedTo = QStringLiteral("stale");
+        FileFailure failure;
+        QCOMPARE(HistoryFile::setAsideUnread(path, load, &movedTo, &failure), mayEmpty);
+        QCOMPARE(bytesOf(path + QStringLiteral(".kept-1")), QByteArray("an earlier copy"));
+        if (moved) {
+            QCOMPARE(movedTo, path + QStringLiteral(".kept-2"));
+            QCOMPARE(bytesOf(movedTo), QByteArray("unread bytes"));
+            QVERIFY(!QFile::exists(path));
+        } else {
+            QVERIFY(movedTo.isEmpty());
+            QCOMPARE(bytesOf(path), QByteArray("unread bytes"));
+            QCOMPARE(filesIn(dir).size(), 2);
+        }
+        if (!mayEmpty)
+            QCOMPARE(failure.problem, FileProblem(problem));
+    }
+
+    // Through a link, the file moves beside where it really is and the link
+    // stays, to be saved through again.
+    void setAsideFollowsALink()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sync")));
+        const QString real = dir.filePath(QStringLiteral("sync/history.txt"));
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        put(real, "unread bytes");
+        if (!QFile::link(real, path) || !QFileInfo(path).isSymLink())
+            QSKIP("no symbolic links here");
+        HistoryFile::ReadReport load;
+        load.failure = {FileProblem::TooLarge, 0};
+        QString movedTo;
+        QVERIFY(HistoryFile::setAsideUnread(path, load, &movedTo));
+        QCOMPARE(movedTo, real + QStringLiteral(".kept-1"));
+        QCOMPARE(bytesOf(movedTo), QByteArray("unread bytes"));
+        QVERIFY(QFileInfo(path).isSymLink());
+        QVERIFY(HistoryFile::empty(path));
+        QCOMPARE(QFileInfo(real).size(), 0);
+    }
+
+    // The file went meanwhile: nothing to move, the history may be emptied.
+    void setAsideWhenTheFileIsGone()
+    {
+        QTemporaryDir dir;
+        HistoryFile::ReadReport load;
+        load.failure = {FileProblem::TooLarge, 0};
+        QString movedTo;
+        QVERIFY(HistoryFile::setAsideUnread(dir.filePath(HistoryFile::kFileName), load, &movedTo));
+        QVERIFY(movedTo.isEmpty());
+        QVERIFY(filesIn(dir).isEmpty());
     }
 };
 

@@ -148,6 +148,8 @@ private slots:
     void shutdownDuringTheCloseBox();
     void shutdownNeverOpensABox();
     void damagedFileThatCannotBeKeptIsNeverReplaced();
+    void clearMovesAnUnreadFileAside_data();
+    void clearMovesAnUnreadFileAside();
 };
 
 void HistoryTableTest::missingFileIsAnEmptyHistory()
@@ -708,13 +710,65 @@ void HistoryTableTest::damagedFileThatCannotBeKeptIsNeverReplaced()
     QCOMPARE(boxes.texts.size(), 3);
     QCOMPARE(boxes.texts[1], QStringLiteral("全てクリアしました｡"));
     QVERIFY2(boxes.texts[2].contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(boxes.texts[2]));
-    w->cmdDel_Click(); // Yes, but emptying would destroy what was not kept
-    QCOMPARE(boxes.texts.size(), 5);
-    QVERIFY(boxes.texts[4].contains(QStringLiteral("履歴を削除できませんでした")));
     w->close();
-    QCOMPARE(boxes.texts.size(), 6); // the close says once more what is lost
+    QCOMPARE(boxes.texts.size(), 4); // the close says once more what is lost
     QCOMPARE(folder.read(), damaged);
     QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("date.txt")});
+}
+
+void HistoryTableTest::clearMovesAnUnreadFileAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("sizeLimit"); // while loading; 0: none
+    QTest::addColumn<QString>("told");  // at the load
+
+    QByteArray tooLarge = kTwoRecords;
+    while (tooLarge.size() <= HistoryFile::kMaxFileBytes)
+        tooLarge += kTwoRecords;
+    QByteArray damaged = kTwoRecords;
+    for (int i = 0; i < 300; ++i)
+        damaged += "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
+    QTest::newRow("too large") << tooLarge << 0 << QStringLiteral("ファイルが大きすぎます");
+    QTest::newRow("damaged, its copy not kept") << damaged << 1000 << QStringLiteral("控えを残せませんでした");
+}
+
+// CLEAR on a file the load refused unread: after Yes the file goes aside
+// whole, never deleted, and an empty history starts.
+void HistoryTableTest::clearMovesAnUnreadFileAside()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, sizeLimit);
+    QFETCH(QString, told);
+    WindowFolder folder;
+    folder.write(bytes);
+    std::unique_ptr<Form1> window;
+    if (sizeLimit > 0) {
+        const FileSizeLimit full(static_cast<rlim_t>(sizeLimit));
+        window = std::make_unique<Form1>();
+    } else {
+        window = std::make_unique<Form1>();
+    }
+    Form1& w = *window;
+    BoxWatch boxes;
+    w.show();
+    QTRY_COMPARE(boxes.texts.size(), 1);
+    QVERIFY2(boxes.texts[0].contains(told), qPrintable(boxes.texts[0]));
+    w.cmdDel_Click(); // answered Yes
+    QCOMPARE(boxes.texts.size(), 3);
+    QCOMPARE(boxes.texts[1], QStringLiteral("履歴を削除してもいいですか？"));
+    const QString kept = folder.path(QStringLiteral("date.txt.kept-1"));
+    QVERIFY2(boxes.texts[2].contains(QDir::toNativeSeparators(kept)), qPrintable(boxes.texts[2]));
+    QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), bytes);
+    QVERIFY(folder.exists());
+    QCOMPARE(folder.read().size(), 0);
+    QCOMPARE(w.mfg_Grid->Rows(), 1);
+    playToTheEnd(w); // the history is ours again: the game is saved
+    QCOMPARE(boxes.texts.size(), 4);
+    QCOMPARE(folder.read().count("\r\n"), 1);
+    w.close();
+    QCOMPARE(boxes.texts.size(), 4);
+    QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), bytes);
+    QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files).size(), 2);
 }
 
 QTEST_MAIN(HistoryTableTest)
