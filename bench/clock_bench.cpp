@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     seconds = Bench::option(args, QStringLiteral("--seconds"), seconds, 0.1);
     const auto playNs = static_cast<qint64>(seconds * 1e9);
 
-    Drive::Folder folder;
+    WindowFolder folder;
     Form1 w;
     Drive::show(w);
 
@@ -59,11 +59,11 @@ int main(int argc, char* argv[])
     QEventLoop loop;
 
     // Connected after the window's own handlers, so these run just after them.
-    QObject::connect(w.tmr_Count, &QTimer::timeout, [&] {
-        if (!play.isValid() && w.Timer1->isActive())
+    QObject::connect(drive(w).tmr_Count(), &QTimer::timeout, [&] {
+        if (!play.isValid() && drive(w).Timer1()->isActive())
             play.start();
     });
-    QObject::connect(w.Timer1, &QTimer::timeout, [&] {
+    QObject::connect(drive(w).Timer1(), &QTimer::timeout, [&] {
         if (!play.isValid() || !shown.isEmpty())
             return;
         const qint64 now = play.nsecsElapsed();
@@ -71,7 +71,7 @@ int main(int argc, char* argv[])
         lastTickNs = now;
         ++ticks;
         if (now >= playNs) {
-            shown = w.lbl_s->text();
+            shown = drive(w).lbl_s()->text();
             shownAtNs = now;
             loop.quit();
         }
@@ -80,10 +80,10 @@ int main(int argc, char* argv[])
 
     std::printf("clock: %.1f s of play on %s\n", seconds, qPrintable(QGuiApplication::platformName()));
     std::fflush(stdout);
-    w.cmd_start_Click();
+    drive(w).cmd_start_Click();
     if (loop.exec() != 0)
         Bench::fail(QStringLiteral("play did not run its time"));
-    w.Timer1->stop();
+    drive(w).Timer1()->stop();
 
     const std::optional<qint64> clock = hundredthsOf(shown);
     if (!clock)

@@ -55,12 +55,12 @@ int memoryChild(const QString& folder)
     QDir::setCurrent(folder);
     Form1 w;
     Drive::show(w);
-    w.mfg_Grid->refreshView();
+    drive(w).mfg_Grid()->refreshView();
     settle();
     w.repaint();
     settle();
     const Bench::Memory m = Bench::memoryNow();
-    std::printf("memory %lld %lld %lld %d\n", m.rssKiB, m.anonymousKiB, m.privateDirtyKiB, w.mfg_Grid->Rows() - 1);
+    std::printf("memory %lld %lld %lld %d\n", m.rssKiB, m.anonymousKiB, m.privateDirtyKiB, drive(w).mfg_Grid()->Rows() - 1);
     return 0;
 }
 
@@ -84,7 +84,7 @@ int peakChild(const QString& folder)
 {
     QDir::setCurrent(folder);
     Form1 w;
-    std::printf("peak %lld %d\n", peakResidentKiB(), w.mfg_Grid->Rows() - 1);
+    std::printf("peak %lld %d\n", peakResidentKiB(), drive(w).mfg_Grid()->Rows() - 1);
     return 0;
 }
 
@@ -155,7 +155,7 @@ int main(int argc, char* argv[])
     // A reload over a full view can take seconds: fewer of those.
     const int reloadRuns = std::min(runs, 3);
 
-    Drive::Folder folder;
+    WindowFolder folder;
     if (!writeSampleHistory(folder.path(), kRecords))
         Bench::fail(QStringLiteral("cannot write the history"));
     QFile file(folder.path());
@@ -182,24 +182,24 @@ int main(int argc, char* argv[])
     construct.start();
     Form1 w;
     const double constructMs = elapsedMs(construct);
-    if (w.mfg_Grid->Rows() != kRecords + 1)
-        Bench::fail(QStringLiteral("the window loaded %1 rows").arg(w.mfg_Grid->Rows() - 1));
+    if (drive(w).mfg_Grid()->Rows() != kRecords + 1)
+        Bench::fail(QStringLiteral("the window loaded %1 rows").arg(drive(w).mfg_Grid()->Rows() - 1));
     Drive::show(w);
     settle();
 
     auto timeLoad = [&w](bool emptyViewFirst, std::vector<double>* loadMs) {
         if (emptyViewFirst) {
-            w.mfg_Grid->setRows(1);
-            w.mfg_Grid->refreshView();
+            drive(w).mfg_Grid()->setRows(1);
+            drive(w).mfg_Grid()->refreshView();
         }
         settle();
         QElapsedTimer t;
         t.start();
-        w.Grid_Open();
-        w.mfg_Grid->refreshView();
+        drive(w).Grid_Open();
+        drive(w).mfg_Grid()->refreshView();
         loadMs->push_back(elapsedMs(t));
-        if (w.mfg_Grid->Rows() != kRecords + 1)
-            Bench::fail(QStringLiteral("a load gave %1 rows").arg(w.mfg_Grid->Rows() - 1));
+        if (drive(w).mfg_Grid()->Rows() != kRecords + 1)
+            Bench::fail(QStringLiteral("a load gave %1 rows").arg(drive(w).mfg_Grid()->Rows() - 1));
     };
     // The load as start-up meets it: the view shows no record yet (emptying
     // it is not timed).
@@ -208,7 +208,7 @@ int main(int argc, char* argv[])
         timeLoad(true, &loadMs);
         QElapsedTimer t;
         t.start();
-        w.mfg_Grid->viewport()->repaint();
+        drive(w).mfg_Grid()->viewport()->repaint();
         paintMs.push_back(elapsedMs(t));
     }
     // The same window's Grid_Open again while the view shows every record.
@@ -218,27 +218,27 @@ int main(int argc, char* argv[])
 
     // A save that writes: one cell differs from the file each time.
     std::vector<double> saveMs, unchangedMs;
-    const QString playTime = w.mfg_Grid->TextMatrix(1, 4);
+    const QString playTime = drive(w).mfg_Grid()->TextMatrix(1, 4);
     for (int i = 0; i < runs; ++i) {
-        w.mfg_Grid->setRow(1);
-        w.mfg_Grid->setCol(4);
-        w.mfg_Grid->setText(i % 2 ? playTime : QStringLiteral("9:59:99"));
+        drive(w).mfg_Grid()->setRow(1);
+        drive(w).mfg_Grid()->setCol(4);
+        drive(w).mfg_Grid()->setText(i % 2 ? playTime : QStringLiteral("9:59:99"));
         settle();
         QElapsedTimer t;
         t.start();
-        w.OverSave();
+        drive(w).OverSave();
         saveMs.push_back(elapsedMs(t));
     }
-    w.mfg_Grid->setRow(1);
-    w.mfg_Grid->setCol(4);
-    w.mfg_Grid->setText(playTime);
-    w.OverSave();
+    drive(w).mfg_Grid()->setRow(1);
+    drive(w).mfg_Grid()->setCol(4);
+    drive(w).mfg_Grid()->setText(playTime);
+    drive(w).OverSave();
     // Nothing changed: the file is read and compared, nothing written.
     for (int i = 0; i < runs; ++i) {
         settle();
         QElapsedTimer t;
         t.start();
-        w.OverSave();
+        drive(w).OverSave();
         unchangedMs.push_back(elapsedMs(t));
     }
     QFile saved(folder.path());
@@ -251,19 +251,18 @@ int main(int argc, char* argv[])
     // room in the overflow file, the rows are numbered again, the table is
     // saved). The first one tells where the oldest went: that box is answered.
     std::vector<double> clearMs;
-    Drive::BoxAnswerer overflowBox;
-    overflowBox.arm();
+    BoxWatch overflowBox;
     for (int i = 0; i < runs; ++i) {
-        w.lbl_s->setText(QStringLiteral("0:%1:00").arg(30 + i));
-        w.game.clockSeconds = static_cast<std::uint8_t>(30 + i);
+        drive(w).lbl_s()->setText(QStringLiteral("0:%1:00").arg(30 + i));
+        drive(w).game().clockSeconds = static_cast<std::uint8_t>(30 + i);
         settle();
         QElapsedTimer t;
         t.start();
-        w.Grid_Add_Item();
-        w.OverSave();
+        drive(w).Grid_Add_Item();
+        drive(w).OverSave();
         clearMs.push_back(elapsedMs(t));
-        if (w.mfg_Grid->Rows() != kRecords + 1)
-            Bench::fail(QStringLiteral("the all clear left %1 rows").arg(w.mfg_Grid->Rows() - 1));
+        if (drive(w).mfg_Grid()->Rows() != kRecords + 1)
+            Bench::fail(QStringLiteral("the all clear left %1 rows").arg(drive(w).mfg_Grid()->Rows() - 1));
     }
     QFile afterClear(folder.path());
     if (!afterClear.open(QIODevice::ReadOnly) || afterClear.readAll().count("\r\n") != kRecords)

@@ -5,6 +5,7 @@
 // a fresh folder each time, as at a start. The slowest one is the figure.
 #include "benchutil.h"
 #include "drive.h"
+#include "windowdriver.h"
 
 #include "flexgrid.h"
 #include "form1.h"
@@ -77,7 +78,7 @@ int main(int argc, char* argv[])
 
     // Widgets and fonts warmed up once, so the first file pays no more than the others.
     {
-        Drive::Folder folder;
+        WindowFolder folder;
         Form1 warm;
     }
 
@@ -91,7 +92,7 @@ int main(int argc, char* argv[])
         int rows = 0;
         HistoryFile::DecodeReport decoded;
         for (int i = 0; i < runs; ++i) {
-            Drive::Folder folder;
+            WindowFolder folder;
             QFile file(folder.path());
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 Bench::fail(QStringLiteral("cannot write %1").arg(QLatin1String(h.name)));
@@ -104,7 +105,7 @@ int main(int argc, char* argv[])
             t.restart();
             Form1 w; // the load as start-up meets it, before the window shows
             loadMs.push_back(elapsedMs(t));
-            rows = w.mfg_Grid->Rows() - 1;
+            rows = drive(w).mfg_Grid()->Rows() - 1;
         }
         decoded = HistoryFile::decode(bytes, nullptr);
         const double load = Bench::median(loadMs);

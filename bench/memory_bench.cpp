@@ -33,28 +33,27 @@ Sample sample()
 
 // One whole game: START, the countdown, a few misses, 1 to 48, the all-clear
 // box answered. The clock is set to a play time near the end, then ticks once.
-void playGame(Form1& w, Drive::BoxAnswerer& answerer, std::mt19937& rng)
+void playGame(Form1& w, std::mt19937& rng)
 {
     auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-    w.chk1_next->setChecked(pick(0, 4) == 0);
-    w.chk3_delete->setChecked(pick(0, 2) == 0);
+    drive(w).chk1_next()->setChecked(pick(0, 4) == 0);
+    drive(w).chk3_delete()->setChecked(pick(0, 2) == 0);
     Drive::startPlay(w);
     for (int n = 1; n <= kLastNumber; ++n) {
         if (n < kLastNumber && pick(0, 15) == 0)
-            w.Command1_Click(Drive::buttonShowing(w, pick(n + 1, kLastNumber)));
+            drive(w).Command1_Click(Drive::buttonShowing(w, pick(n + 1, kLastNumber)));
         if (n == kLastNumber) {
-            w.game.clockMinutes = static_cast<std::uint8_t>(pick(0, 3) == 0 ? 1 : 0);
-            w.game.clockSeconds = static_cast<std::uint8_t>(pick(0, 59));
-            w.game.clockHundredths = static_cast<std::uint8_t>(pick(0, 98));
-            w.Timer1_Timer();
-            answerer.arm();
+            drive(w).game().clockMinutes = static_cast<std::uint8_t>(pick(0, 3) == 0 ? 1 : 0);
+            drive(w).game().clockSeconds = static_cast<std::uint8_t>(pick(0, 59));
+            drive(w).game().clockHundredths = static_cast<std::uint8_t>(pick(0, 98));
+            drive(w).Timer1_Timer();
         }
         const int index = Drive::buttonShowing(w, n);
         if (index < 0)
             Bench::fail(QStringLiteral("no button shows %1").arg(n));
-        w.Command1_Click(index);
+        drive(w).Command1_Click(index);
     }
-    if (w.lbl_nextchar->text() != QStringLiteral("ALL CLEAR"))
+    if (drive(w).lbl_nextchar()->text() != QStringLiteral("ALL CLEAR"))
         Bench::fail(QStringLiteral("a game did not end in the all clear"));
 }
 
@@ -73,17 +72,17 @@ int main(int argc, char* argv[])
     int games = 1000;
     games = static_cast<int>(Bench::option(args, QStringLiteral("--games"), games, 10));
 
-    Drive::Folder folder;
+    WindowFolder folder;
     Form1 w;
     Drive::show(w);
     const Sample idle = sample();
 
-    Drive::BoxAnswerer answerer;
+    const BoxWatch answerer;
     std::mt19937 rng(7);
     auto play = [&](int count, bool saving, std::vector<qint64>* rssTrail, Sample* halfway) {
-        w.chk4_Save->setChecked(!saving);
+        drive(w).chk4_Save()->setChecked(!saving);
         for (int g = 0; g < count; ++g) {
-            playGame(w, answerer, rng);
+            playGame(w, rng);
             if (rssTrail && (g + 1) % (count / 10) == 0)
                 rssTrail->push_back(sample().memory.rssKiB);
             if (halfway && g + 1 == count / 2)
@@ -101,8 +100,8 @@ int main(int argc, char* argv[])
     const Sample unsaved = sample();
     play(games, true, nullptr, nullptr);
     const Sample saved = sample();
-    if (w.mfg_Grid->Rows() - 1 != games || answerer.answered() != warmUp + 2 * games)
-        Bench::fail(QStringLiteral("%1 records after %2 saved games").arg(w.mfg_Grid->Rows() - 1).arg(games));
+    if (drive(w).mfg_Grid()->Rows() - 1 != games || answerer.seen().size() != warmUp + 2 * games)
+        Bench::fail(QStringLiteral("%1 records after %2 saved games").arg(drive(w).mfg_Grid()->Rows() - 1).arg(games));
     malloc_trim(0);
     const Sample trimmed = sample();
 

@@ -24,7 +24,7 @@ int main(int argc, char* argv[])
     int games = 20;
     games = static_cast<int>(Bench::option(args, QStringLiteral("--games"), games, 1));
 
-    Drive::Folder folder;
+    WindowFolder folder;
     Form1 w;
     Drive::show(w);
     QApplication::setActiveWindow(&w);
@@ -32,7 +32,7 @@ int main(int argc, char* argv[])
     std::vector<double> all, erasing, keeping;
     for (int game = 0; game < games; ++game) {
         const bool erase = game % 2 == 1;
-        w.chk3_delete->setChecked(erase);
+        drive(w).chk3_delete()->setChecked(erase);
         Drive::startPlay(w);
         QTest::qWait(20);
         // The press of 48 ends the game with its message box: up to 47 here.
@@ -40,16 +40,16 @@ int main(int argc, char* argv[])
             const int index = Drive::buttonShowing(w, n);
             if (index < 0)
                 Bench::fail(QStringLiteral("no button shows %1").arg(n));
-            QPushButton* button = w.Command1[static_cast<size_t>(index)];
+            QPushButton* button = drive(w).Command1(index);
             // Let the clock's ticks and any pending paints run between presses.
             QTest::qWait(3);
             QElapsedTimer t;
             t.start();
             QTest::mouseClick(button, Qt::LeftButton);
             button->repaint();
-            w.lbl_nextchar->repaint();
+            drive(w).lbl_nextchar()->repaint();
             const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
-            if (w.lbl_nextchar->text() != QString::number(n + 1) || button->text().isEmpty() != erase)
+            if (drive(w).lbl_nextchar()->text() != QString::number(n + 1) || button->text().isEmpty() != erase)
                 Bench::fail(QStringLiteral("the press of %1 was not taken").arg(n));
             all.push_back(ms);
             (erase ? erasing : keeping).push_back(ms);

@@ -6,6 +6,7 @@
 // no history and once with a full one.
 //
 //     startup_bench [--runs N] PROGRAM
+#include "appinfo.h"
 #include "benchutil.h"
 #include "samplehistory.h"
 
@@ -28,7 +29,7 @@
 
 namespace {
 
-const char kTitle[] = "Quimbel";
+const char kTitle[] = QUIMBEL_NAME;
 
 // Windows come and go between a query and the next: ignore what fails.
 int ignoreErrors(Display*, XErrorEvent*)

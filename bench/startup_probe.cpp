@@ -5,6 +5,7 @@
 // process, so the exec and the loading of the libraries count too.
 //
 //     startup_probe [--runs N]
+#include "appinfo.h"
 #include "benchutil.h"
 #include "samplehistory.h"
 
@@ -63,7 +64,7 @@ int child(int argc, char* argv[], qint64 t0)
     std::array<qint64, kSteps> at{};
     at[0] = Bench::monotonicNs();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quimbel"));
+    QApplication::setApplicationName(QStringLiteral(QUIMBEL_NAME));
     Fonts::installSubstitutions();
     MissSound::setDefaultSound([] { QApplication::beep(); });
     at[1] = Bench::monotonicNs();

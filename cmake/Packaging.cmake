@@ -44,7 +44,7 @@ foreach(_file quimbel.6 changelog)
     endif()
 endforeach()
 
-install(FILES ${PROJECT_SOURCE_DIR}/resources/no.wav DESTINATION ${CMAKE_INSTALL_DATADIR}/quimbel)
+install(FILES ${QUIMBEL_NO_WAV} DESTINATION ${CMAKE_INSTALL_DATADIR}/quimbel)
 # Software centres list only programs with an icon of 64 px or more.
 foreach(_size 16 32 48 64 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icon-${_size}.png
@@ -63,7 +63,7 @@ endif()
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_VENDOR "The Quimbel developers")
+set(CPACK_PACKAGE_VENDOR "The ${QUIMBEL_NAME} developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reaction game: press the numbers 1 to 48 in order")
 set(CPACK_PACKAGE_DESCRIPTION
 "Quimbel is a one-window reaction game for one player. After a countdown

@@ -38,7 +38,7 @@ endif()
 # The program's folder, as the installer and the zip hold it: the program,
 # no.wav, the DLLs and the plugins it loads, the licence.
 # The program itself is installed by ui/ (CMAKE_INSTALL_BINDIR is ".").
-install(FILES ${PROJECT_SOURCE_DIR}/resources/no.wav DESTINATION .)
+install(FILES ${QUIMBEL_NO_WAV} DESTINATION .)
 install(FILES ${QUIMBEL_RUNTIME_DLLS}
     ${QUIMBEL_QT_BIN_DIR}/Qt6Core.dll ${QUIMBEL_QT_BIN_DIR}/Qt6Gui.dll ${QUIMBEL_QT_BIN_DIR}/Qt6Widgets.dll
     DESTINATION .)

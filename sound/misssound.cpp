@@ -164,3 +164,12 @@ void MissSound::setDefaultSound(std::function<void()> hook)
     const std::lock_guard lock(d.mutex);
     d.hook = std::move(hook);
 }
+
+MissSoundPlayer& MissSoundPlayer::system()
+{
+    struct System final : MissSoundPlayer {
+        void play(const QString& name) override { MissSound::play(name); }
+    };
+    static System player;
+    return player;
+}

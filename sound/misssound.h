@@ -56,3 +56,15 @@ public:
     // synchronously like a found sound.
     static void setDefaultSound(std::function<void()> hook);
 };
+
+// What a window plays the sound of a wrong press through: MissSound itself in
+// the program, a recorder in a test.
+class MissSoundPlayer {
+public:
+    virtual ~MissSoundPlayer() = default;
+    // Returns when the sound has ended, as MissSound::play() does.
+    virtual void play(const QString& name) = 0;
+
+    // The one that plays through MissSound::play().
+    static MissSoundPlayer& system();
+};

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The miss sound on Linux: files decoded with libsndfile, played through PulseAudio.
 #include "soundbackend.h"
+#include "appinfo.h"
 
 #include <pulse/context.h>
 #include <pulse/mainloop.h>
@@ -120,7 +121,7 @@ public:
         m_loop = pa_mainloop_new();
         if (!m_loop)
             return;
-        m_context = pa_context_new(pa_mainloop_get_api(m_loop), "Quimbel");
+        m_context = pa_context_new(pa_mainloop_get_api(m_loop), QUIMBEL_NAME);
         if (!m_context)
             return;
         pa_context_set_state_callback(m_context, &Playback::contextChanged, this);

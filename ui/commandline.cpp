@@ -34,8 +34,6 @@ std::optional<int> CommandLine::answer(int& argc, char** argv)
     // A core application needs no display; it is gone before the window's
     // application is made.
     QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("Quimbel"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
 
     QCommandLineParser parser;
     // Qt's options are single-dash words (-platform xcb).
@@ -71,7 +69,7 @@ std::optional<int> CommandLine::answer(int& argc, char** argv)
         return 0;
     }
     if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("Quimbel %1\n").arg(QCoreApplication::applicationVersion()));
+        print(stdout, QStringLiteral("%1 %2\n").arg(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()));
         return 0;
     }
     if (!parser.positionalArguments().isEmpty()) {

@@ -228,7 +228,6 @@ void FlexGrid::removeFirstRows(int count)
 
 void FlexGrid::setRowHeightMin(float points)
 {
-    m_rowHeightMin = points;
     const int minPixels = static_cast<int>(std::ceil(points * logicalDpiY() / 72.0));
     const int textPixels = QFontMetrics(font()).height() + 4;
     // Setting it walks every row, and the load sets it once per record.

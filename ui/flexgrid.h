@@ -51,11 +51,9 @@ public:
     // Drops record rows 1..count (the header stays).
     void removeFirstRows(int count);
 
-    // The property behind dispatch id 92: the least height of a row, in
-    // points. The window always asks for 11, which keeps every row tall
-    // enough for its 9-point text.
+    // The least height of a row, in points; a row is never lower than its
+    // text needs either. The window asks for 11, for its 9-point text.
     void setRowHeightMin(float points);
-    float RowHeightMin() const { return m_rowHeightMin; }
 
     // Brings the view up to date now rather than at the next turn of the loop.
     void refreshView();
@@ -66,7 +64,6 @@ private:
     FlexGridModel* m_model;
     int m_row = 0;
     int m_col = 0;
-    float m_rowHeightMin = 0;
     std::array<int, kCols> m_colWidthTwips{};
     bool m_refreshPending = false;
     bool m_syncingCurrent = false;

@@ -10,7 +10,7 @@ namespace Fonts {
 inline const QString kFace = QStringLiteral("ＭＳ Ｐゴシック");
 
 // Maps the face to the Japanese proportional Gothic faces the platform has
-// when it lacks the face itself (fonts_fontconfig.cpp, fonts_win.cpp); must
+// when it lacks the face itself (fonts_posix.cpp, fonts_win.cpp); must
 // run before the first font is resolved. Safe to call more than once.
 void installSubstitutions();
 

@@ -1,18 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
+#include "appinfo.h"
 
 #include "flexgrid.h"
 #include "fonts.h"
+#include "historytable.h"
 #include "layout.h"
+#include "messagebox.h"
 #include "misssound.h"
 #include "placement.h"
+#include "shutdownsignals.h"
 #include "twips.h"
 
-#include "shutdownsignals.h"
-
-#include "historycolumns.h"
 #include "historyfile.h"
-#include "historymessages.h"
+#include "historyrecord.h"
 #include "recordtext.h"
 #include "runtimetext.h"
 
@@ -21,46 +22,30 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QFontMetrics>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QSpacerItem>
 #include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
-const QString kSoundName = QStringLiteral("no.wav");
+const QString kSoundName = QStringLiteral(QUIMBEL_SOUND_FILE);
 const QString kAllClearMessage = QStringLiteral("全てクリアしました｡");
 const QString kAllClearLabel = QStringLiteral("ALL CLEAR");
-const QString kApplicationTitle = QStringLiteral("Quimbel");
-
-const Layout::Control& layoutOf(const char* name)
-{
-    for (const auto& control : Layout::kControls) {
-        if (qstrcmp(control.name, name) == 0)
-            return control;
-    }
-    qFatal("no layout for %s", name);
-}
+const QString kApplicationTitle = QStringLiteral(QUIMBEL_NAME);
 
 // Places a control from the layout table and gives it its font and text.
 template <typename W>
 W* place(W* widget, const char* name)
 {
-    const Layout::Control& c = layoutOf(name);
+    const Layout::Control& c = Layout::controlNamed(name);
     widget->setObjectName(QLatin1String(name));
     widget->setGeometry(Twips::toPixels(c.left, c.top, c.width, c.height));
     if (c.pointSize > 0)
@@ -79,40 +64,18 @@ QIcon windowIconImages()
     return icon;
 }
 
-// The width a title bar needs to show `title` whole: the title in a bold
-// title-bar font, beside the window's icon and the three buttons a window
-// manager may draw whatever the window asks for, each about as wide as the
-// bar is high, and their spacing.
-int titleBarWidth(const QString& title)
-{
-    QFont font = QApplication::font("QMdiSubWindowTitleBar");
-    font.setBold(true);
-    const QFontMetrics metrics(font);
-    const int barHeight = metrics.height() + 6;
-    return metrics.horizontalAdvance(title) + 6 * barHeight;
-}
-
-// A message box lays itself out for its text and buttons and cuts a short
-// text's box too narrow for its title; a spacer across its grid widens it.
-void fitTitle(QMessageBox& box)
-{
-    auto* grid = qobject_cast<QGridLayout*>(box.layout());
-    if (!grid)
-        return;
-    grid->addItem(new QSpacerItem(titleBarWidth(box.windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-}
-
-} // namespace
-
+// A check box's value as the game reads it: 0 unticked, 1 ticked.
 int value(const QCheckBox* box)
 {
     return box->isChecked() ? 1 : 0;
 }
 
-Form1::Form1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
+} // namespace
+
+Form1::Form1(MissSoundPlayer& missSound)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint
                           | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+    , m_missSound(missSound)
 {
     Fonts::installSubstitutions();
     setObjectName(QStringLiteral("Form1"));
@@ -160,10 +123,11 @@ void Form1::createControls()
 
     mfg_Grid = place(new FlexGrid(this), "mfg_Grid");
     mfg_Grid->horizontalHeader()->setFont(mfg_Grid->font());
+    m_history = new HistoryTable(mfg_Grid, historyPath(), this);
 
     // The frame is only drawn behind the options, which belong to the window.
     Frame1 = place(new QGroupBox(this), "Frame1");
-    Frame1->setTitle(QString::fromUtf8(layoutOf("Frame1").text));
+    Frame1->setTitle(QString::fromUtf8(Layout::controlNamed("Frame1").text));
     Frame1->setFocusPolicy(Qt::NoFocus);
     // The caption sits on the border line, as a captioned frame's does.
     Frame1->setStyleSheet(QStringLiteral(
@@ -274,37 +238,17 @@ bool Form1::shuttingDown() const
     return m_shutdownRequested || ShutdownSignals::received();
 }
 
-int Form1::messageBox(const QString& text, MessageButtons buttons, const QString& title)
+int Form1::messageBox(const QString& text, ModalBox::Buttons buttons, const QString& title)
 {
     // Nobody may be left to answer: the box's default, without waiting,
     // except that a question is answered No.
     if (shuttingDown())
-        return buttons == YesNo ? No : Ok;
-    QMessageBox box(QMessageBox::NoIcon, title.isEmpty() ? kApplicationTitle : title, text,
-                    QMessageBox::NoButton, this);
-    box.setTextFormat(Qt::PlainText);
-    if (buttons == YesNo) {
-        QPushButton* yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
-        QPushButton* no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
-        for (QPushButton* b : {yes, no})
-            b->setIcon(QIcon());
-        box.setDefaultButton(yes);
-        box.setEscapeButton(no);
-        fitTitle(box);
-        m_openBox = &box;
-        box.exec();
-        m_openBox = nullptr;
-        return box.clickedButton() == yes ? Yes : No;
-    }
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    ok->setIcon(QIcon());
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    fitTitle(box);
+        return buttons == ModalBox::YesNo ? ModalBox::No : ModalBox::Ok;
+    ModalBox box(text, buttons, title.isEmpty() ? kApplicationTitle : title, this);
     m_openBox = &box;
-    box.exec();
+    const int answer = box.ask();
     m_openBox = nullptr;
-    return Ok;
+    return answer;
 }
 
 void Form1::reportProblem(const QString& text)
@@ -434,7 +378,7 @@ void Form1::Command1_Click(int index)
     switch (judgePress(game, index, number)) {
     case PressResult::Miss:
         if (value(chk2_sound) == 1)
-            MissSound::play(kSoundName);
+            m_missSound.play(kSoundName);
         break;
     case PressResult::Correct:
         if (value(chk3_delete) == 1)
@@ -445,73 +389,48 @@ void Form1::Command1_Click(int index)
         if (value(chk3_delete) == 1)
             eraseButton(game.pressedIndex);
         Timer1->stop();
-        messageBox(kAllClearMessage);
-        lbl_nextchar->setText(kAllClearLabel);
-        if (value(chk4_Save) == 0) {
-            Grid_Add_Item();
-            // At once, not only at the close: a crash or a power cut must not
-            // take the game with it.
-            OverSave();
-        }
+        allClear();
         break;
+    }
+}
+
+// The record of a cleared game is made once its box has been dismissed. It
+// is on the disk before the box opens too, so that a crash or a lost display
+// while the box waits cannot take the game; the save after the box replaces it.
+void Form1::allClear()
+{
+    if (value(chk4_Save) == 0)
+        m_history->saveWith(newRecord()); // a failure is told by the save after the box
+    messageBox(kAllClearMessage);
+    lbl_nextchar->setText(kAllClearLabel);
+    if (value(chk4_Save) == 0) {
+        Grid_Add_Item();
+        // At once, not only at the close: a crash or a power cut must not
+        // take the game with it.
+        OverSave();
     }
 }
 
 // ---- The history table
 
-static_assert(FlexGrid::kCols == HistoryColumns::kCount, "the grid shows one column per history column");
-
 void Form1::Grid_Open()
 {
-    mfg_Grid->setRowHeightMin(11.0f);
-    mfg_Grid->setRows(1);
-    mfg_Grid->setRow(0);
-    mfg_Grid->setCol(0);
-    for (int c = 0; c < FlexGrid::kCols; ++c) {
-        const auto& column = HistoryColumns::kColumns[static_cast<size_t>(c)];
-        mfg_Grid->setCol(c);
-        mfg_Grid->setText(QString::fromUtf8(column.header));
-        mfg_Grid->setColWidth(c, column.width);
-        mfg_Grid->setCellAlignment(FlexGrid::kAlignCenterCenter);
-    }
-    rowNumber = 1;
-
-    // The reader hands over no more records than the table can number.
-    const auto report = HistoryFile::read(historyPath(), [&](const HistoryRecord& loaded) { loadHistoryRecord(loaded); });
-    m_unsaved = false;
     m_lastReported.clear();
-    // A file that could not be read, or whose unreadable lines could not be
-    // kept, must never be replaced by the table. Said once the window is up,
-    // as is what the load left out of the table.
-    m_historyUnreadable = report.mustNotReplace();
-    m_loadReport = report;
-    const QString text = m_historyUnreadable ? HistoryMessages::cannotLoad(report, historyPath())
-                                             : HistoryMessages::loadNotice(report, historyPath());
-    if (!text.isEmpty()) {
-        QTimer::singleShot(0, this, [this, text] {
+    const QString problem = m_history->open();
+    // Said once the window is up.
+    if (!problem.isEmpty()) {
+        QTimer::singleShot(0, this, [this, problem] {
             if (!m_unloaded) // else the close says what was lost
-                reportProblem(text);
+                reportProblem(problem);
         });
     }
 }
 
-void Form1::loadHistoryRecord(const HistoryRecord& loaded)
-{
-    record = loaded;
-    mfg_Grid->setRowHeightMin(11.0f);
-    mfg_Grid->setRows(rowNumber + 1);
-    mfg_Grid->setRow(rowNumber);
-    for (int c = 0; c < FlexGrid::kCols; ++c) {
-        mfg_Grid->setCol(c);
-        mfg_Grid->setText(HistoryColumns::cellText(c, rowNumber, record));
-        mfg_Grid->setCellAlignment(FlexGrid::kAlignCenterCenter);
-    }
-    ++rowNumber;
-}
-
-void Form1::Grid_Add_Item()
+// The record of the game just cleared, as the window shows it now.
+HistoryRecord Form1::newRecord() const
 {
     const QDateTime now = QDateTime::currentDateTime();
+    HistoryRecord record;
     record.dateText = RuntimeText::dateText(now.date());
     record.timeText = RuntimeText::timeText(now.time());
     record.playTime = lbl_s->text();
@@ -519,81 +438,36 @@ void Form1::Grid_Add_Item()
     record.misses = game.missCount;
     record.hintMark = hintMark(value(chk1_next));
     record.eraseMark = eraseMark(value(chk3_delete));
+    return record;
+}
 
-    // A full history makes room by dropping its oldest record, and the rest
-    // are numbered again from 1.
-    if (mfg_Grid->Rows() - 1 >= kMaxHistoryRecords) {
-        const QString told = m_overflow.keepRows(historyPath(), mfg_Grid->Rows() - kMaxHistoryRecords,
-                                                 [this](int row, int c) { return mfg_Grid->TextMatrix(row, c); });
-        if (!told.isEmpty())
-            QTimer::singleShot(0, this, [this, told] { reportProblem(told); });
-        mfg_Grid->removeFirstRows(mfg_Grid->Rows() - kMaxHistoryRecords);
-        for (int row = 1; row < mfg_Grid->Rows(); ++row) {
-            mfg_Grid->setRow(row);
-            mfg_Grid->setCol(0);
-            mfg_Grid->setText(RuntimeText::fromNumber(row));
-        }
-    }
-
-    rowNumber = static_cast<qint16>(mfg_Grid->Rows());
-    mfg_Grid->AddItem(HistoryColumns::rowText(rowNumber, record));
-    mfg_Grid->setRowHeightMin(11.0f);
-    mfg_Grid->setRow(rowNumber);
-    for (int c = 0; c < FlexGrid::kCols; ++c) {
-        mfg_Grid->setCol(c);
-        mfg_Grid->setCellAlignment(FlexGrid::kAlignCenterCenter);
-    }
-    m_unsaved = true;
+void Form1::Grid_Add_Item()
+{
+    // Where a full history's oldest record went is said after the handler.
+    if (const QString told = m_history->append(newRecord()); !told.isEmpty())
+        QTimer::singleShot(0, this, [this, told] { reportProblem(told); });
 }
 
 void Form1::OverSave()
 {
-    if (m_historyUnreadable) {
-        if (m_unsaved)
-            reportProblem(HistoryMessages::notSaved(m_loadReport, historyPath()));
-        return;
-    }
-    mfg_Grid->setVisible(false);
-    int row = 1;
-    FileFailure failure;
-    const bool saved = HistoryFile::write(
-        historyPath(),
-        [&](HistoryRecord& out) {
-            if (row >= mfg_Grid->Rows())
-                return false;
-            record = HistoryRecord();
-            for (int c = 1; c < HistoryColumns::kCount; ++c)
-                HistoryColumns::kColumns[static_cast<size_t>(c)].store(record, mfg_Grid->TextMatrix(row, c));
-            out = record;
-            ++row;
-            return true;
-        },
-        &failure);
-    mfg_Grid->setVisible(true);
-    if (saved) {
-        m_unsaved = false;
+    const auto result = m_history->save();
+    if (result.saved)
         m_lastReported.clear();
-    } else if (m_unsaved) {
-        // Only a failure that loses a game is worth a word: a close with
-        // nothing played in a folder that takes no file says nothing.
-        reportProblem(HistoryMessages::cannotSave(failure, historyPath()));
-    }
+    else if (!result.problem.isEmpty())
+        reportProblem(result.problem);
 }
 
 void Form1::cmdDel_Click()
 {
     const Busy busy(this);
-    if (messageBox(QStringLiteral("履歴を削除してもいいですか？"), YesNo, QStringLiteral("履歴削除")) != Yes)
+    if (messageBox(QStringLiteral("履歴を削除してもいいですか？"), ModalBox::YesNo, QStringLiteral("履歴削除")) != ModalBox::Yes)
         return;
-    // A file the load refused unread goes aside first, never away.
-    FileFailure failure;
-    QString movedTo;
-    if (!HistoryFile::setAsideUnread(historyPath(), m_loadReport, &movedTo, &failure)
-        || !HistoryFile::empty(historyPath(), &failure)) {
-        reportProblem(HistoryMessages::cannotClear(failure, historyPath()));
+    const auto result = m_history->emptyFile();
+    if (!result.emptied) {
+        reportProblem(result.told);
         return;
     }
     Grid_Open();
-    if (!movedTo.isEmpty())
-        reportProblem(HistoryMessages::movedAside(movedTo, historyPath()));
+    if (!result.told.isEmpty())
+        reportProblem(result.told);
 }

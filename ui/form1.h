@@ -2,9 +2,9 @@
 #pragma once
 
 #include "gamestate.h"
-#include "historyaside.h"
-#include "historyfile.h"
 #include "historyrecord.h"
+#include "messagebox.h"
+#include "misssound.h"
 #include "randomsource.h"
 
 #include <QWidget>
@@ -12,10 +12,10 @@
 #include <array>
 
 class FlexGrid;
+class HistoryTable;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QMessageBox;
 class QPushButton;
 class QTimer;
 
@@ -25,7 +25,8 @@ class QTimer;
 class Form1 : public QWidget {
     Q_OBJECT
 public:
-    explicit Form1(QWidget* parent = nullptr);
+    // The window plays the sound of a wrong press through `missSound`.
+    explicit Form1(MissSoundPlayer& missSound = MissSoundPlayer::system());
     ~Form1() override;
 
     // A shutdown, logout or interrupt: the window closes as soon as the
@@ -36,9 +37,14 @@ public:
     // The file the history lives in, in the current folder.
     static QString historyPath();
 
-    // ---- Public only for the tests and benchmarks, which drive the window
-    // through its own handlers and read its controls and data. The program
-    // itself reaches none of this from outside the window.
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private:
+    // Tests and benchmarks drive the window through its own handlers.
+    friend class WindowDriver;
 
     // The window's events, named as in its design.
     void cmd_start_Click();         // START: the countdown from 3, in any state
@@ -52,12 +58,9 @@ public:
     void Grid_Add_Item(); // appends the record of the game just cleared, to the table only
     void OverSave();      // writes every record row of the table to date.txt
 
-    // Message box results and button sets, as the rest of the program reads them.
-    enum MessageResult { Ok = 1, Yes = 6, No = 7 };
-    enum MessageButtons { OkOnly = 0, YesNo = 4 };
-    // A modal box with Japanese buttons and no icon, wide enough for its
-    // title; without a title it shows the application's. Returns Ok, Yes or No.
-    int messageBox(const QString& text, MessageButtons buttons = OkOnly, const QString& title = {});
+    // The window's modal box (ModalBox); without a title it shows the
+    // application's. Returns Ok, Yes or No.
+    int messageBox(const QString& text, ModalBox::Buttons buttons = ModalBox::OkOnly, const QString& title = {});
 
     // The controls, named as in the window's design.
     std::array<QPushButton*, kBoardSize> Command1{}; // the board, row by row from the top left
@@ -77,17 +80,8 @@ public:
     QTimer* Timer1 = nullptr;         // the play clock's timer, 10 ms
 
     // The game's data.
-    GameState game;       // the one game state, for the program's life
-    qint16 rowNumber = 0; // number of the history record being loaded or appended
+    GameState game; // the one game state, for the program's life
 
-    // ---- End of what is public for the tests.
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
-
-private:
     // Load: seeds the deal's generator and fills the history table.
     void Form_Load();
     // Unload: saves the history; the program ends once the window has closed.
@@ -99,33 +93,29 @@ private:
     void placeOnScreen();
     void centreFrameOnce();
     void eraseButton(int index);
+    void allClear();
+    HistoryRecord newRecord() const;
     void showOnBoard(const QString& caption);
-    void loadHistoryRecord(const HistoryRecord& loaded);
     // Tells the player of a problem with the history: a box, or standard
     // error once a shutdown has begun. A problem already told since the last
     // good save is not told again, except at the close.
     void reportProblem(const QString& text);
     bool shuttingDown() const;
 
-    HistoryRecord record;   // working storage of the history operations, one record at a time
+    HistoryTable* m_history = nullptr; // the operations of mfg_Grid and date.txt
     RandomSource random{0}; // the deal's generator, seeded from the clock at Load
+    MissSoundPlayer& m_missSound;
 
     // Handlers that may wait in a box count themselves here, so that a close
     // that comes meanwhile waits for them.
     class Busy;
     int m_busy = 0;
     bool m_closeWhenDone = false;
-    QMessageBox* m_openBox = nullptr;
+    ModalBox* m_openBox = nullptr;
     bool m_shutdownRequested = false;
 
     bool m_unloaded = false;
-    bool m_historyUnreadable = false; // never replace the file: it could not be read or kept
-    HistoryFile::ReadReport m_loadReport;
-    HistoryFile::Overflow m_overflow; // where a full history's oldest records go
-    bool m_unsaved = false;           // the table holds a record the file lacks
     QString m_lastReported;
     bool m_framePlaced = false;       // centred once the window manager's frame was known
 };
 
-// A check box's value as the game reads it: 0 unticked, 1 ticked.
-int value(const QCheckBox* box);

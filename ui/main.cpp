@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "appinfo.h"
 #include "commandline.h"
 #include "fonts.h"
 #include "form1.h"
+#include "messagebox.h"
 #include "misssound.h"
 #include "shutdownsignals.h"
 
@@ -9,9 +11,6 @@
 #include "historymessages.h"
 
 #include <QApplication>
-#include <QIcon>
-#include <QMessageBox>
-#include <QPushButton>
 
 #include <cstdio>
 
@@ -25,14 +24,9 @@ int alreadyOpen(const ShutdownSignals& shutdown)
     std::fflush(stderr);
     if (ShutdownSignals::received())
         return 1;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quimbel"), text, QMessageBox::NoButton);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    ok->setIcon(QIcon());
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
+    ModalBox box(text, ModalBox::OkOnly, QApplication::applicationName());
     QObject::connect(&shutdown, &ShutdownSignals::requested, &box, [&box] { box.done(QDialog::Rejected); });
-    box.exec();
+    box.ask();
     return 1;
 }
 
@@ -42,13 +36,13 @@ int main(int argc, char* argv[])
 {
     // First of all: a logout while Qt is still starting must not kill us.
     ShutdownSignals::install();
+    QApplication::setApplicationName(QStringLiteral(QUIMBEL_NAME));
+    QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
     if (const auto status = CommandLine::answer(argc, argv))
         return *status;
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quimbel"));
-    QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
     Fonts::installSubstitutions();
     MissSound::setDefaultSound([] { QApplication::beep(); });
     ShutdownSignals shutdown;

@@ -2,6 +2,7 @@
 // date.txt on disk: a missing file, copies of files that can't be read back
 // as they are, and saves that fail without harming the old file.
 #include "historyfile.h"
+#include "resourcelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,35 +54,6 @@ HistoryFile::ReadReport readAll(const QString& path, QList<HistoryRecord>* recor
         },
         keepCopyAlways);
 }
-
-// Lowers one of this process's resource limits while it lives: RLIMIT_FSIZE
-// makes writes beyond a size fail, RLIMIT_NOFILE stops files from opening.
-// Both work on root too, whom file modes don't stop.
-class ResourceLimit
-{
-public:
-    ResourceLimit(int resource, rlim_t value)
-        : m_resource(resource)
-    {
-        getrlimit(m_resource, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // report EFBIG instead of killing
-        rlimit limit = m_old;
-        limit.rlim_cur = value;
-        setrlimit(m_resource, &limit);
-    }
-    ~ResourceLimit()
-    {
-        setrlimit(m_resource, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    ResourceLimit(const ResourceLimit&) = delete;
-    ResourceLimit& operator=(const ResourceLimit&) = delete;
-
-private:
-    int m_resource;
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 // What stands at a path, links not followed: "file", "link", "fifo"...
 QString kindAt(const QString& path)
@@ -153,20 +125,6 @@ private slots:
             return true;
         }));
         QCOMPARE(bytesOf(path), HistoryFile::encode({record(0), record(1), record(2)}));
-    }
-
-    void folderInPlaceOfTheFile()
-    {
-        QTemporaryDir dir;
-        QVERIFY(dir.isValid());
-        const QString path = dir.filePath(HistoryFile::kFileName);
-        QVERIFY(QDir(dir.path()).mkdir(HistoryFile::kFileName));
-        const auto report = readAll(path);
-        QVERIFY(!report.missing);
-        QVERIFY(report.mustNotReplace());
-        QCOMPARE(report.failure.problem, FileProblem::NotRegular);
-        QVERIFY(report.keptCopy.isEmpty());
-        QCOMPARE(entries(dir), QStringList{"date.txt"});
     }
 
     void hostileFiles_data()

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "appinfo.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,15 +23,16 @@ void CommandLineTest::answersWithoutADisplay_data()
     QTest::addColumn<QByteArray>("err");
 
     const QByteArray usage("Usage: ");
+    const QByteArray versionLine(QUIMBEL_NAME " " QUIMBEL_VERSION "\n");
     const QByteArray tryHelp("Try 'quimbel --help' for more information.\n");
     QTest::newRow("--help") << QStringList{"--help"} << 0 << usage << QByteArray();
     QTest::newRow("-h") << QStringList{"-h"} << 0 << usage << QByteArray();
-    QTest::newRow("--version") << QStringList{"--version"} << 0 << QByteArray("Quimbel 1.00\n") << QByteArray();
-    QTest::newRow("-v") << QStringList{"-v"} << 0 << QByteArray("Quimbel 1.00\n") << QByteArray();
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << versionLine << QByteArray();
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << versionLine << QByteArray();
     // Qt's own options go on to Qt, whichever way they are written.
     QTest::newRow("Qt's options before --version")
         << QStringList{"-platform", "xcb", "-style=Fusion", "-reverse", "--version"} << 0
-        << QByteArray("Quimbel 1.00\n") << QByteArray();
+        << versionLine << QByteArray();
     QTest::newRow("unknown option") << QStringList{"--level=3"} << 2 << QByteArray()
                                     << QByteArray("quimbel: Unknown option 'level'.\n") + tryHelp;
     QTest::newRow("unknown short option") << QStringList{"-x"} << 2 << QByteArray()

@@ -6,10 +6,6 @@
 
 namespace {
 
-// Two records as the program writes them.
-const QByteArray kTwoRecords = QByteArray("\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n"
-                                          "\"2026/12/22\",\"9:05:00\",0,\"1:00:42\",\"1.25\x95\x62\",\"\",\"\x81\x9b\"\r\n");
-
 // The alignment the view is asked to draw a cell with, from the models it uses.
 Qt::Alignment drawnAlignment(const FlexGrid& grid, int row, int col)
 {
@@ -26,7 +22,6 @@ class FlexGridTest : public QObject {
 private slots:
     void alignmentReachesTheView_data();
     void alignmentReachesTheView();
-    void windowTableIsDrawnCentred();
 };
 
 void FlexGridTest::alignmentReachesTheView_data()
@@ -63,23 +58,6 @@ void FlexGridTest::alignmentReachesTheView()
         QCOMPARE(drawnAlignment(grid, row, 5), Qt::Alignment(drawn));
         // Its neighbours keep theirs.
         QCOMPARE(drawnAlignment(grid, row, 4), drawnAlignment(grid, 1, 4));
-    }
-}
-
-// Every cell the window writes, header and records, loaded and appended, is
-// drawn centred both ways.
-void FlexGridTest::windowTableIsDrawnCentred()
-{
-    WindowFolder folder;
-    folder.write(kTwoRecords);
-    Form1 w;
-    w.Grid_Add_Item();
-    w.mfg_Grid->refreshView();
-    const FlexGrid& grid = *w.mfg_Grid;
-    QCOMPARE(grid.model()->rowCount(), 3);
-    for (int row = 0; row <= 3; ++row) {
-        for (int col = 0; col < FlexGrid::kCols; ++col)
-            QCOMPARE(drawnAlignment(grid, row, col), Qt::AlignCenter);
     }
 }
 

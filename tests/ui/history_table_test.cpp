@@ -7,16 +7,27 @@
 #include <QDateTime>
 #include <QHeaderView>
 
-#include <csignal>
+#include "resourcelimit.h"
 
-#include <sys/resource.h>
+#include <cmath>
 
 namespace {
 
 // Two records as the program writes them: the first with the hint on and
 // erasing off, the second the other way round.
-const QByteArray kTwoRecords = QByteArray("\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n"
-                                          "\"2026/12/22\",\"9:05:00\",0,\"1:00:42\",\"1.25\x95\x62\",\"\",\"\x81\x9b\"\r\n");
+QByteArray twoRecords()
+{
+    return testData(QStringLiteral("history/two-records.txt"));
+}
+
+// The alignment the view is asked to draw a cell with, from the models it uses.
+Qt::Alignment drawnAlignment(const FlexGrid& grid, int row, int col)
+{
+    const QVariant value = row == 0
+        ? grid.horizontalHeader()->model()->headerData(col, Qt::Horizontal, Qt::TextAlignmentRole)
+        : grid.model()->index(row - 1, col).data(Qt::TextAlignmentRole);
+    return Qt::Alignment(value.toInt());
+}
 
 QStringList rowOf(const FlexGrid& grid, int row)
 {
@@ -29,89 +40,21 @@ QStringList rowOf(const FlexGrid& grid, int row)
 // A window that loaded the two records, on the screen.
 std::unique_ptr<Form1> shownOverTwoRecords(const WindowFolder& folder)
 {
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     auto window = std::make_unique<Form1>();
     window->show();
     return window;
 }
 
-// Notes and answers (with the default button) every box opened while it lives.
-class BoxWatch {
-public:
-    BoxWatch()
-    {
-        m_poll.setInterval(5);
-        QObject::connect(&m_poll, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || !box->defaultButton())
-                return;
-            texts << box->text();
-            box->defaultButton()->click();
-        });
-        m_poll.start();
-    }
-    QStringList texts;
-
-private:
-    QTimer m_poll;
-};
-
-// Lowers the file size limit while it lives: writes beyond it fail as on a
-// full disk, even for root.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-        : m_handler(std::signal(SIGXFSZ, SIG_IGN))
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit small = m_old;
-        small.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &small);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_handler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_handler)(int);
-};
-
-// When the next box opens, a shutdown comes: the box must be gone at once.
-// Notes its text, and whether it went (else it is answered, not to hang).
-struct ShutdownDuringBox {
-    QString text;
-    bool boxWent = false;
-};
-void shutdownDuringNextBox(Form1& w, ShutdownDuringBox* seen)
+// An answer for a box: a shutdown comes while it is open, and the box must
+// be gone at once. Notes whether it went (else answers it, not to hang).
+BoxWatch::Answer shutdownWhileOpen(Form1& w, bool* boxWent)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, poll, [&w, seen, poll] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        seen->text = box->text();
+    return [&w, boxWent](QMessageBox& box) -> QAbstractButton* {
         w.shutdownRequested();
-        seen->boxWent = !box->isVisible();
-        if (!seen->boxWent)
-            box->defaultButton()->click();
-    });
-    poll->start();
-}
-
-// Plays a whole game through the board's handlers, up to the all clear.
-void playToTheEnd(Form1& w)
-{
-    startPlay(w);
-    for (int n = 1; n <= kBoardSize; ++n)
-        w.Command1_Click(buttonShowing(w, n));
+        *boxWent = !box.isVisible();
+        return *boxWent ? nullptr : box.defaultButton();
+    };
 }
 
 } // namespace
@@ -121,6 +64,8 @@ class HistoryTableTest : public QObject {
 private slots:
     void missingFileIsAnEmptyHistory();
     void loadShowsEveryRecord();
+    void headerAndCentring_data();
+    void headerAndCentring();
     void appendAfterLoad_data();
     void appendAfterLoad();
     void closeAndReopenKeepsTable();
@@ -156,11 +101,11 @@ void HistoryTableTest::missingFileIsAnEmptyHistory()
 {
     WindowFolder folder;
     Form1 w;
-    QCOMPARE(w.mfg_Grid->Rows(), 1);
-    QCOMPARE(int(w.rowNumber), 1);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
+    QCOMPARE(drive(w).rowNumber(), 1);
     QVERIFY(!folder.exists()); // nothing is written until the window closes
-    w.Grid_Add_Item();
-    QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
+    drive(w).Grid_Add_Item();
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 0), QStringLiteral("1"));
     w.close();
     QVERIFY(folder.exists());
     QCOMPARE(folder.read().count("\r\n"), 1);
@@ -169,25 +114,70 @@ void HistoryTableTest::missingFileIsAnEmptyHistory()
 void HistoryTableTest::loadShowsEveryRecord()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
-    const FlexGrid& grid = *w.mfg_Grid;
+    const FlexGrid& grid = *drive(w).mfg_Grid();
     QCOMPARE(grid.Rows(), 3);
     QCOMPARE(rowOf(grid, 1), QStringList({"1", "2005/8/7", "15:41:24", "3", "0:35:07", "0.73秒", "○", ""}));
     QCOMPARE(rowOf(grid, 2), QStringList({"2", "2026/12/22", "9:05:00", "0", "1:00:42", "1.25秒", "", "○"}));
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 8; ++c)
-            QCOMPARE(grid.CellAlignment(r, c), FlexGrid::kAlignCenterCenter);
     QCOMPARE(grid.Row(), 2);
     QCOMPARE(grid.Col(), 7);
-    QCOMPARE(int(w.rowNumber), 3);
+    QCOMPARE(drive(w).rowNumber(), 3);
     // The view shows the same, and cannot be edited.
-    w.mfg_Grid->refreshView();
+    drive(w).mfg_Grid()->refreshView();
     QCOMPARE(grid.model()->rowCount(), 2);
     QCOMPARE(grid.model()->index(1, 5).data().toString(), QStringLiteral("1.25秒"));
-    QCOMPARE(grid.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("プレイ時間"));
     QVERIFY(!(grid.model()->flags(grid.model()->index(0, 1)) & Qt::ItemIsEditable));
     QCOMPARE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+void HistoryTableTest::headerAndCentring_data()
+{
+    QTest::addColumn<bool>("twoRecords");
+    QTest::addColumn<bool>("append");
+    QTest::addColumn<bool>("clear");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("no history") << false << false << false << 1;
+    QTest::newRow("two loaded") << true << false << false << 3;
+    QTest::newRow("two loaded, one appended") << true << true << false << 4;
+    QTest::newRow("after CLEAR") << true << true << true << 1;
+}
+
+// The header's texts and widths, and every cell the window wrote, header and
+// records, loaded and appended, centred both ways as stored and as drawn.
+void HistoryTableTest::headerAndCentring()
+{
+    QFETCH(bool, twoRecords);
+    QFETCH(bool, append);
+    QFETCH(bool, clear);
+    QFETCH(int, rows);
+    WindowFolder folder;
+    if (twoRecords)
+        folder.write(::twoRecords());
+    Form1 w;
+    if (append)
+        drive(w).Grid_Add_Item();
+    if (clear) {
+        answerNextBox(nullptr, QStringLiteral("はい(&Y)"));
+        drive(w).cmdDel_Click();
+    }
+    FlexGrid& grid = *drive(w).mfg_Grid();
+    grid.refreshView();
+    QCOMPARE(grid.Rows(), rows);
+    const char* headers[] = {"回", "日付", "時間", "ミス", "プレイ時間", "1正解当り", "ヒント", "数字消し"};
+    const int widths[] = {600, 1300, 1100, 600, 1200, 1200, 800, 1000};
+    for (int c = 0; c < FlexGrid::kCols; ++c) {
+        QCOMPARE(grid.TextMatrix(0, c), QString::fromUtf8(headers[c]));
+        QCOMPARE(grid.model()->headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(headers[c]));
+        QCOMPARE(grid.ColWidth(c), widths[c]);
+        QCOMPARE(grid.horizontalHeader()->sectionSize(c), static_cast<int>(std::lround(widths[c] / 15.0)));
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < FlexGrid::kCols; ++c) {
+            QCOMPARE(grid.CellAlignment(r, c), FlexGrid::kAlignCenterCenter);
+            QCOMPARE(drawnAlignment(grid, r, c), Qt::AlignCenter);
+        }
+    }
 }
 
 void HistoryTableTest::appendAfterLoad_data()
@@ -209,49 +199,47 @@ void HistoryTableTest::appendAfterLoad()
     const auto window = shownOverTwoRecords(folder);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Form1& w = *window;
-    w.mfg_Grid->refreshView();
+    drive(w).mfg_Grid()->refreshView();
     if (row > 0) {
         // Click the cell, as a player would.
-        const QModelIndex index = w.mfg_Grid->model()->index(row - 1, col);
-        const QRect cell = w.mfg_Grid->visualRect(index);
-        QTest::mouseClick(w.mfg_Grid->viewport(), Qt::LeftButton, {}, cell.center());
+        const QModelIndex index = drive(w).mfg_Grid()->model()->index(row - 1, col);
+        const QRect cell = drive(w).mfg_Grid()->visualRect(index);
+        QTest::mouseClick(drive(w).mfg_Grid()->viewport(), Qt::LeftButton, {}, cell.center());
     } else {
-        w.mfg_Grid->setRow(row);
-        w.mfg_Grid->setCol(col);
+        drive(w).mfg_Grid()->setRow(row);
+        drive(w).mfg_Grid()->setCol(col);
     }
-    QCOMPARE(w.mfg_Grid->Row(), row);
-    QCOMPARE(w.mfg_Grid->Col(), col);
-    w.Grid_Add_Item();
-    QCOMPARE(w.mfg_Grid->Rows(), 4);
-    QCOMPARE(w.mfg_Grid->TextMatrix(3, 0), QStringLiteral("3"));
-    QCOMPARE(int(w.rowNumber), 3);
-    QCOMPARE(w.mfg_Grid->Row(), 3);
-    QCOMPARE(w.mfg_Grid->Col(), 7);
-    for (int c = 0; c < 8; ++c)
-        QCOMPARE(w.mfg_Grid->CellAlignment(3, c), FlexGrid::kAlignCenterCenter);
+    QCOMPARE(drive(w).mfg_Grid()->Row(), row);
+    QCOMPARE(drive(w).mfg_Grid()->Col(), col);
+    drive(w).Grid_Add_Item();
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 4);
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(3, 0), QStringLiteral("3"));
+    QCOMPARE(drive(w).rowNumber(), 3);
+    QCOMPARE(drive(w).mfg_Grid()->Row(), 3);
+    QCOMPARE(drive(w).mfg_Grid()->Col(), 7);
 }
 
 void HistoryTableTest::closeAndReopenKeepsTable()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     QList<QStringList> before;
     {
         Form1 w;
-        w.lbl_s->setText(QStringLiteral("0:30:00"));
-        w.game.clockSeconds = 30;
-        w.Grid_Add_Item();
-        for (int r = 1; r < w.mfg_Grid->Rows(); ++r)
-            before << rowOf(*w.mfg_Grid, r);
+        drive(w).lbl_s()->setText(QStringLiteral("0:30:00"));
+        drive(w).game().clockSeconds = 30;
+        drive(w).Grid_Add_Item();
+        for (int r = 1; r < drive(w).mfg_Grid()->Rows(); ++r)
+            before << rowOf(*drive(w).mfg_Grid(), r);
         w.close();
     }
     const QByteArray saved = folder.read();
-    QVERIFY(saved.startsWith(kTwoRecords)); // what was read is written back byte for byte
+    QVERIFY(saved.startsWith(twoRecords())); // what was read is written back byte for byte
     QCOMPARE(saved.count("\r\n"), 3);
     Form1 again;
-    QCOMPARE(again.mfg_Grid->Rows(), 4);
+    QCOMPARE(drive(again).mfg_Grid()->Rows(), 4);
     for (int r = 1; r < 4; ++r)
-        QCOMPARE(rowOf(*again.mfg_Grid, r), before[r - 1]);
+        QCOMPARE(rowOf(*drive(again).mfg_Grid(), r), before[r - 1]);
     again.close();
     QCOMPARE(folder.read(), saved);
 }
@@ -262,7 +250,7 @@ void HistoryTableTest::closeWithHeaderOnlyLeavesEmptyFile()
     folder.write("stale");
     {
         Form1 w;
-        QCOMPARE(w.mfg_Grid->Rows(), 1);
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
         w.close();
     }
     QVERIFY(folder.exists());
@@ -281,19 +269,19 @@ void HistoryTableTest::closeDuringAGame()
 {
     QFETCH(int, countdownTicks);
     WindowFolder folder;
-    folder.write(kTwoRecords.left(kTwoRecords.indexOf('\n') + 1));
+    folder.write(twoRecords().left(twoRecords().indexOf('\n') + 1));
     Form1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.Grid_Add_Item(); // a game cleared earlier in the run
-    w.cmd_start_Click();
+    drive(w).Grid_Add_Item(); // a game cleared earlier in the run
+    drive(w).cmd_start_Click();
     for (int i = 0; i < countdownTicks; ++i)
-        w.tmr_Count_Timer();
+        drive(w).tmr_Count_Timer();
     w.close();
-    QVERIFY(!w.tmr_Count->isActive());
-    QVERIFY(!w.Timer1->isActive());
+    QVERIFY(!drive(w).tmr_Count()->isActive());
+    QVERIFY(!drive(w).Timer1()->isActive());
     const QByteArray saved = folder.read();
-    QVERIFY(saved.startsWith(kTwoRecords.left(kTwoRecords.indexOf('\n') + 1)));
+    QVERIFY(saved.startsWith(twoRecords().left(twoRecords().indexOf('\n') + 1)));
     QCOMPARE(saved.count("\r\n"), 2);
 }
 
@@ -301,11 +289,9 @@ void HistoryTableTest::recordFields_data()
 {
     QTest::addColumn<QString>("clock");
     QTest::addColumn<QString>("perCorrect");
-    QTest::newRow("0:35:07") << "0:35:07" << "0.73秒";
-    QTest::newRow("1:00:42") << "1:00:42" << "1.25秒";
-    QTest::newRow("0:30:00, a half going up") << "0:30:00" << "0.63秒";
+    // The text itself is recordtext_test's; here, that the window hands over
+    // the clock's minutes and seconds, and never its hundredths.
     QTest::newRow("0:35:99, hundredths don't count") << "0:35:99" << "0.73秒";
-    QTest::newRow("under one second") << "0:00:99" << "0.00秒";
     QTest::newRow("the longest game") << "255:59:99" << "319.98秒";
 }
 
@@ -316,15 +302,15 @@ void HistoryTableTest::recordFields()
     WindowFolder folder;
     Form1 w;
     const QStringList parts = clock.split(u':');
-    w.game.clockMinutes = static_cast<std::uint8_t>(parts[0].toInt());
-    w.game.clockSeconds = static_cast<std::uint8_t>(parts[1].toInt());
-    w.game.clockHundredths = static_cast<std::uint8_t>(parts[2].toInt());
-    w.game.missCount = 4;
-    w.lbl_s->setText(clock);
+    drive(w).game().clockMinutes = static_cast<std::uint8_t>(parts[0].toInt());
+    drive(w).game().clockSeconds = static_cast<std::uint8_t>(parts[1].toInt());
+    drive(w).game().clockHundredths = static_cast<std::uint8_t>(parts[2].toInt());
+    drive(w).game().missCount = 4;
+    drive(w).lbl_s()->setText(clock);
     const QDateTime before = QDateTime::currentDateTime();
-    w.Grid_Add_Item();
+    drive(w).Grid_Add_Item();
     const QDateTime after = QDateTime::currentDateTime();
-    const QStringList row = rowOf(*w.mfg_Grid, 1);
+    const QStringList row = rowOf(*drive(w).mfg_Grid(), 1);
     QCOMPARE(row[3], QStringLiteral("4"));
     QCOMPARE(row[4], clock);
     QCOMPARE(row[5], perCorrect);
@@ -345,14 +331,14 @@ void HistoryTableTest::marksFollowTheBoxesAtTheRecord()
     int row = 1;
     for (const auto& c : cases) {
         // Ticked the other way at the start of the game; what counts is the moment of the record.
-        w.chk1_next->setChecked(!c.hideHint);
-        w.chk3_delete->setChecked(!c.erase);
+        drive(w).chk1_next()->setChecked(!c.hideHint);
+        drive(w).chk3_delete()->setChecked(!c.erase);
         startPlay(w);
-        w.chk1_next->setChecked(c.hideHint);
-        w.chk3_delete->setChecked(c.erase);
-        w.Grid_Add_Item();
-        QCOMPARE(w.mfg_Grid->TextMatrix(row, 6), QString::fromUtf8(c.hint));
-        QCOMPARE(w.mfg_Grid->TextMatrix(row, 7), QString::fromUtf8(c.eraseMark));
+        drive(w).chk1_next()->setChecked(c.hideHint);
+        drive(w).chk3_delete()->setChecked(c.erase);
+        drive(w).Grid_Add_Item();
+        QCOMPARE(drive(w).mfg_Grid()->TextMatrix(row, 6), QString::fromUtf8(c.hint));
+        QCOMPARE(drive(w).mfg_Grid()->TextMatrix(row, 7), QString::fromUtf8(c.eraseMark));
         ++row;
     }
 }
@@ -373,10 +359,10 @@ void HistoryTableTest::clear()
     const auto window = shownOverTwoRecords(folder);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Form1& w = *window;
-    w.Grid_Add_Item(); // a record of this run, in the table only
+    drive(w).Grid_Add_Item(); // a record of this run, in the table only
     SeenBox seen;
     answerNextBox(&seen, answer);
-    w.cmdDel->click();
+    drive(w).cmdDel()->click();
     QCOMPARE(seen.title, QStringLiteral("履歴削除"));
     QCOMPARE(seen.text, QStringLiteral("履歴を削除してもいいですか？"));
     QCOMPARE(seen.buttons, QStringList({"はい(&Y)", "いいえ(&N)"}));
@@ -385,13 +371,12 @@ void HistoryTableTest::clear()
     if (cleared) {
         QCOMPARE(folder.read().size(), 0);
         QVERIFY(folder.exists());
-        QCOMPARE(w.mfg_Grid->Rows(), 1);
-        QCOMPARE(w.mfg_Grid->TextMatrix(0, 1), QStringLiteral("日付"));
-        w.Grid_Add_Item();
-        QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), 1); // the header again: headerAndCentring
+        drive(w).Grid_Add_Item();
+        QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 0), QStringLiteral("1"));
     } else {
-        QCOMPARE(folder.read(), kTwoRecords);
-        QCOMPARE(w.mfg_Grid->Rows(), 4);
+        QCOMPARE(folder.read(), twoRecords());
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), 4);
     }
 }
 
@@ -413,37 +398,32 @@ void HistoryTableTest::clearByKey()
     const auto window = shownOverTwoRecords(folder);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Form1& w = *window;
-    QTimer::singleShot(100, &w, [key] {
-        QWidget* box = QApplication::activeModalWidget();
-        QVERIFY(box);
-        QTest::keyClick(box, Qt::Key(key));
+    const BoxWatch keys([key](QMessageBox& box) -> QAbstractButton* {
+        QTest::keyClick(&box, Qt::Key(key));
+        return nullptr;
     });
-    w.cmdDel_Click();
-    QCOMPARE(w.mfg_Grid->Rows(), cleared ? 1 : 3);
+    drive(w).cmdDel_Click();
+    QCOMPARE(keys.texts(), QStringList{QStringLiteral("履歴を削除してもいいですか？")});
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), cleared ? 1 : 3);
 }
 
 // A save that cannot be made leaves what was there and says so.
 void HistoryTableTest::failedSaveKeepsTheOldFile()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
-    w.Grid_Add_Item();
-    // The disk "fills up": no file may grow past 100 bytes.
-    rlimit old{};
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = old;
-    small.rlim_cur = 100;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    drive(w).Grid_Add_Item();
     SeenBox seen;
     answerNextBox(&seen);
-    w.close();
-    setrlimit(RLIMIT_FSIZE, &old);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        // The disk "fills up": no file may grow past 100 bytes.
+        const ResourceLimit full(RLIMIT_FSIZE, 100);
+        w.close();
+    }
     QVERIFY2(seen.text.contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(seen.text));
     QCOMPARE(seen.buttons, QStringList({"OK"}));
-    QCOMPARE(folder.read(), kTwoRecords);
+    QCOMPARE(folder.read(), twoRecords());
 }
 
 // A history file that is there but can't be read is never replaced.
@@ -456,8 +436,8 @@ void HistoryTableTest::unopenableFileIsNotReplaced()
     inside.write("mine");
     inside.close();
     Form1 w;
-    QCOMPARE(w.mfg_Grid->Rows(), 1);
-    w.Grid_Add_Item();
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
+    drive(w).Grid_Add_Item();
     SeenBox seen;
     answerNextBox(&seen);
     w.close();
@@ -469,18 +449,19 @@ void HistoryTableTest::unopenableFileIsNotReplaced()
 void HistoryTableTest::unreadableLinesAreKeptBeside()
 {
     WindowFolder folder;
-    const QByteArray broken = kTwoRecords + "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
+    const QByteArray broken = twoRecords() + "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
     folder.write(broken);
     {
         Form1 w;
-        QCOMPARE(w.mfg_Grid->Rows(), 3); // the two good records
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), 3); // the two good records
         w.close();
     }
-    QCOMPARE(folder.read(), kTwoRecords);
+    QCOMPARE(folder.read(), twoRecords());
     const QStringList copies = QDir(folder.path(QString())).entryList({QStringLiteral("date.txt.*")}, QDir::Files);
     QCOMPARE(copies.size(), 1);
     QCOMPARE(folder.read(copies[0]), broken);
 }
+
 
 void HistoryTableTest::whatTheLoadLeftOutIsTold_data()
 {
@@ -488,11 +469,12 @@ void HistoryTableTest::whatTheLoadLeftOutIsTold_data()
     QTest::addColumn<int>("records"); // read into the table
     QTest::addColumn<QStringList>("says");
 
+    const QByteArray two = twoRecords();
+    const qsizetype second = two.indexOf('\n') + 1;
     const QByteArray utf8 = "\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\xe7\xa7\x92\",\"\xe2\x97\x8b\",\"\"\r\n";
     const QStringList isUtf8{QStringLiteral("UTF-8"), QStringLiteral("Shift_JIS（CP932）"), QStringLiteral("2 行")};
-    QTest::newRow("a garbage line") << kTwoRecords.left(kTwoRecords.indexOf('\n') + 1) + "garbage line\r\n"
-                                           + kTwoRecords.mid(kTwoRecords.indexOf('\n') + 1)
-                                    << 2 << QStringList{QStringLiteral("読み込めない行が 1 行")};
+    QTest::newRow("a garbage line") << two.left(second) + "garbage line\r\n" + two.mid(second) << 2
+                                    << QStringList{QStringLiteral("読み込めない行が 1 行")};
     QTest::newRow("saved as UTF-8") << utf8 + utf8 << 0 << isUtf8;
     QTest::newRow("saved as UTF-8 with a byte-order mark") << "\xef\xbb\xbf" + utf8 + utf8 << 0 << isUtf8;
 }
@@ -509,15 +491,15 @@ void HistoryTableTest::whatTheLoadLeftOutIsTold()
     BoxWatch boxes;
     {
         Form1 w;
-        QCOMPARE(w.mfg_Grid->Rows(), records + 1);
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), records + 1);
         w.show();
-        QTRY_COMPARE(boxes.texts.size(), 1);
+        QTRY_COMPARE(boxes.texts().size(), 1);
         for (const QString& part : says)
-            QVERIFY2(boxes.texts[0].contains(part), qPrintable(boxes.texts[0]));
-        QVERIFY(boxes.texts[0].contains(QDir::toNativeSeparators(folder.path(QStringLiteral("date.txt.kept-1")))));
+            QVERIFY2(boxes.texts()[0].contains(part), qPrintable(boxes.texts()[0]));
+        QVERIFY(boxes.texts()[0].contains(QDir::toNativeSeparators(folder.path(QStringLiteral("date.txt.kept-1")))));
         w.close();
     }
-    QCOMPARE(boxes.texts.size(), 1);
+    QCOMPARE(boxes.texts().size(), 1);
     QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), bytes);
     QCOMPARE(folder.read().count("\r\n"), records);
 }
@@ -533,21 +515,38 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
                                  QString::number(i), QStringLiteral("0.10秒"), QStringLiteral("○"), QString()};
     QVERIFY(HistoryFile::write(folder.path(), records));
     Form1 w;
-    QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
-    QCOMPARE(int(w.rowNumber), kMaxHistoryRecords + 1);
-    w.lbl_s->setText(QStringLiteral("newest"));
-    w.Grid_Add_Item();
-    QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
-    QCOMPARE(w.mfg_Grid->TextMatrix(1, 4), QStringLiteral("1"));
-    QCOMPARE(w.mfg_Grid->TextMatrix(1, 0), QStringLiteral("1"));
-    QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
-    QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 0), QString::number(kMaxHistoryRecords));
-    QCOMPARE(int(w.rowNumber), kMaxHistoryRecords);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(drive(w).rowNumber(), kMaxHistoryRecords + 1);
+    drive(w).lbl_s()->setText(QStringLiteral("newest"));
+    drive(w).Grid_Add_Item();
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 4), QStringLiteral("1"));
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 0), QStringLiteral("1"));
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 0), QString::number(kMaxHistoryRecords));
+    QCOMPARE(drive(w).rowNumber(), kMaxHistoryRecords);
     QCOMPARE(folder.read(QStringLiteral("date.txt.overflow")), HistoryFile::encodeLine(records[0]));
     w.close();
     Form1 again;
-    QCOMPARE(again.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
-    QCOMPARE(again.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
+    QCOMPARE(drive(again).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(drive(again).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
+
+    // While the all-clear box is open the file already holds the game, with
+    // the oldest record gone as in the table afterwards.
+    QList<HistoryRecord> during;
+    answerNextBox(nullptr, {}, [&] {
+        if (during.isEmpty()) // the all-clear box, not the overflow's notice after it
+            HistoryFile::read(folder.path(), [&](const HistoryRecord& r) { during << r; });
+    });
+    QVERIFY(playToTheEnd(again));
+    QCOMPARE(during.size(), kMaxHistoryRecords);
+    QCOMPARE(during.first().playTime, QStringLiteral("2"));
+    QCOMPARE(during.last().playTime, drive(again).lbl_s()->text());
+    QCOMPARE(drive(again).mfg_Grid()->TextMatrix(1, 4), QStringLiteral("2"));
+    QCOMPARE(folder.read().count("\r\n"), kMaxHistoryRecords);
+    // The oldest left the file with the save before the box: it was already
+    // in the overflow file then, and is there once.
+    QCOMPARE(folder.read(QStringLiteral("date.txt.overflow")), HistoryFile::encode(records.mid(0, 2)));
 }
 
 // Every game that pushes one out adds it to the one overflow file; the
@@ -563,13 +562,13 @@ void HistoryTableTest::fullHistoryToldOncePerRun()
     Form1 w;
     BoxWatch boxes;
     for (int game = 0; game < 2; ++game) {
-        playToTheEnd(w);
-        QTRY_COMPARE(boxes.texts.size(), game == 0 ? 2 : 3);
+        QVERIFY(playToTheEnd(w));
+        QTRY_COMPARE(boxes.texts().size(), game == 0 ? 2 : 3);
     }
-    QCOMPARE(boxes.texts[0], QStringLiteral("全てクリアしました｡"));
-    QVERIFY2(boxes.texts[1].contains(QDir::toNativeSeparators(folder.path(QStringLiteral("date.txt.overflow")))),
-             qPrintable(boxes.texts[1]));
-    QCOMPARE(boxes.texts[2], QStringLiteral("全てクリアしました｡"));
+    QCOMPARE(boxes.texts()[0], QStringLiteral("全てクリアしました｡"));
+    QVERIFY2(boxes.texts()[1].contains(QDir::toNativeSeparators(folder.path(QStringLiteral("date.txt.overflow")))),
+             qPrintable(boxes.texts()[1]));
+    QCOMPARE(boxes.texts()[2], QStringLiteral("全てクリアしました｡"));
     QCOMPARE(folder.read(QStringLiteral("date.txt.overflow")), HistoryFile::encode(records.mid(0, 2)));
     QCOMPARE(folder.read().count("\r\n"), kMaxHistoryRecords);
     QVERIFY(folder.read().startsWith(HistoryFile::encodeLine(records[2])));
@@ -586,9 +585,9 @@ void HistoryTableTest::oversizedFileKeepsTheNewest()
     QVERIFY(HistoryFile::write(folder.path(), records));
     const QByteArray original = folder.read();
     Form1 w;
-    QCOMPARE(w.mfg_Grid->Rows(), kMaxHistoryRecords + 1);
-    QCOMPARE(w.mfg_Grid->TextMatrix(1, 4), QStringLiteral("10"));
-    QCOMPARE(w.mfg_Grid->TextMatrix(kMaxHistoryRecords, 4), QString::number(total - 1));
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 4), QStringLiteral("10"));
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 4), QString::number(total - 1));
     const QStringList copies = QDir(folder.path(QString())).entryList({QStringLiteral("date.txt.*")}, QDir::Files);
     QCOMPARE(copies.size(), 1);
     QCOMPARE(folder.read(copies[0]), original);
@@ -607,16 +606,16 @@ void HistoryTableTest::everyAllClearIsSavedAtOnce()
 {
     QFETCH(bool, doNotSave);
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
-    w.chk4_Save->setChecked(doNotSave);
+    drive(w).chk4_Save()->setChecked(doNotSave);
     BoxWatch boxes;
-    playToTheEnd(w);
-    QCOMPARE(boxes.texts, QStringList{QStringLiteral("全てクリアしました｡")});
+    QVERIFY(playToTheEnd(w));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("全てクリアしました｡")});
     const QByteArray saved = folder.read();
-    QVERIFY(saved.startsWith(kTwoRecords));
+    QVERIFY(saved.startsWith(twoRecords()));
     QCOMPARE(saved.count("\r\n"), doNotSave ? 2 : 3);
-    QCOMPARE(w.mfg_Grid->Rows(), doNotSave ? 3 : 4);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), doNotSave ? 3 : 4);
 }
 
 // A shutdown while the all-clear box is open ends the box; the handler goes
@@ -624,18 +623,18 @@ void HistoryTableTest::everyAllClearIsSavedAtOnce()
 void HistoryTableTest::shutdownDuringTheAllClearBox()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     startPlay(w);
     for (int n = 1; n < kBoardSize; ++n)
-        w.Command1_Click(buttonShowing(w, n));
-    ShutdownDuringBox seen;
-    shutdownDuringNextBox(w, &seen);
-    w.Command1_Click(buttonShowing(w, kBoardSize));
-    QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
-    QVERIFY(seen.boxWent);
+        QVERIFY(pressNumber(w, n));
+    bool boxWent = false;
+    const BoxWatch boxes(shutdownWhileOpen(w, &boxWent));
+    QVERIFY(pressNumber(w, kBoardSize));
+    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("全てクリアしました｡")});
+    QVERIFY(boxWent);
     QCOMPARE(folder.read().count("\r\n"), 3);
     QVERIFY(w.isVisible()); // the close waits for the handler's end...
     QTRY_VERIFY(!w.isVisible()); // ...and comes right after it
@@ -647,21 +646,22 @@ void HistoryTableTest::shutdownDuringTheAllClearBox()
 void HistoryTableTest::shutdownDuringTheCloseBox()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.Grid_Add_Item();
-    ShutdownDuringBox seen;
-    shutdownDuringNextBox(w, &seen);
+    drive(w).Grid_Add_Item();
+    bool boxWent = false;
+    const BoxWatch boxes(shutdownWhileOpen(w, &boxWent));
     {
-        const FileSizeLimit full(100);
+        const ResourceLimit full(RLIMIT_FSIZE, 100);
         w.close();
     }
-    QVERIFY2(seen.text.contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(seen.text));
-    QVERIFY(seen.boxWent);
+    QCOMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts()[0].contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(boxes.texts()[0]));
+    QVERIFY(boxWent);
     QVERIFY(!w.isVisible());
-    QCOMPARE(folder.read(), kTwoRecords);
+    QCOMPARE(folder.read(), twoRecords());
 }
 
 // Once a shutdown has begun nobody may be left to answer: a save that fails
@@ -669,20 +669,20 @@ void HistoryTableTest::shutdownDuringTheCloseBox()
 void HistoryTableTest::shutdownNeverOpensABox()
 {
     WindowFolder folder;
-    folder.write(kTwoRecords);
+    folder.write(twoRecords());
     Form1 w;
     BoxWatch boxes;
     w.shutdownRequested();
     QVERIFY(!w.isVisible());
-    w.cmdDel_Click();
-    QCOMPARE(folder.read(), kTwoRecords); // the question is answered No
+    drive(w).cmdDel_Click();
+    QCOMPARE(folder.read(), twoRecords()); // the question is answered No
     {
-        const FileSizeLimit full(100);
-        playToTheEnd(w);
+        const ResourceLimit full(RLIMIT_FSIZE, 100);
+        QVERIFY(playToTheEnd(w));
     }
-    QCOMPARE(w.mfg_Grid->Rows(), 4);
-    QCOMPARE(folder.read(), kTwoRecords);
-    QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 4);
+    QCOMPARE(folder.read(), twoRecords());
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
 }
 
 // A damaged file whose original bytes can't be copied aside is never
@@ -690,28 +690,28 @@ void HistoryTableTest::shutdownNeverOpensABox()
 void HistoryTableTest::damagedFileThatCannotBeKeptIsNeverReplaced()
 {
     WindowFolder folder;
-    QByteArray damaged = kTwoRecords;
+    QByteArray damaged = twoRecords();
     for (int i = 0; i < 300; ++i)
         damaged += "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
     folder.write(damaged);
     std::unique_ptr<Form1> w;
     {
-        const FileSizeLimit full(1000); // the copy can't be written
+        const ResourceLimit full(RLIMIT_FSIZE, 1000); // the copy can't be written
         w = std::make_unique<Form1>();
     }
-    QCOMPARE(w->mfg_Grid->Rows(), 3);
+    QCOMPARE(drive(*w).mfg_Grid()->Rows(), 3);
     BoxWatch boxes;
     w->show();
-    QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].contains(QStringLiteral("控えを残せませんでした")), qPrintable(boxes.texts[0]));
-    QVERIFY(boxes.texts[0].contains(QStringLiteral("ファイルが大きすぎます")));
-    QVERIFY(boxes.texts[0].contains(folder.path()));
-    playToTheEnd(*w);
-    QCOMPARE(boxes.texts.size(), 3);
-    QCOMPARE(boxes.texts[1], QStringLiteral("全てクリアしました｡"));
-    QVERIFY2(boxes.texts[2].contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(boxes.texts[2]));
+    QTRY_COMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts()[0].contains(QStringLiteral("控えを残せませんでした")), qPrintable(boxes.texts()[0]));
+    QVERIFY(boxes.texts()[0].contains(QStringLiteral("ファイルが大きすぎます")));
+    QVERIFY(boxes.texts()[0].contains(folder.path()));
+    QVERIFY(playToTheEnd(*w));
+    QCOMPARE(boxes.texts().size(), 3);
+    QCOMPARE(boxes.texts()[1], QStringLiteral("全てクリアしました｡"));
+    QVERIFY2(boxes.texts()[2].contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(boxes.texts()[2]));
     w->close();
-    QCOMPARE(boxes.texts.size(), 4); // the close says once more what is lost
+    QCOMPARE(boxes.texts().size(), 4); // the close says once more what is lost
     QCOMPARE(folder.read(), damaged);
     QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("date.txt")});
 }
@@ -722,10 +722,10 @@ void HistoryTableTest::clearMovesAnUnreadFileAside_data()
     QTest::addColumn<int>("sizeLimit"); // while loading; 0: none
     QTest::addColumn<QString>("told");  // at the load
 
-    QByteArray tooLarge = kTwoRecords;
+    QByteArray tooLarge = twoRecords();
     while (tooLarge.size() <= HistoryFile::kMaxFileBytes)
-        tooLarge += kTwoRecords;
-    QByteArray damaged = kTwoRecords;
+        tooLarge += twoRecords();
+    QByteArray damaged = twoRecords();
     for (int i = 0; i < 300; ++i)
         damaged += "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
     QTest::newRow("too large") << tooLarge << 0 << QStringLiteral("ファイルが大きすぎます");
@@ -743,7 +743,7 @@ void HistoryTableTest::clearMovesAnUnreadFileAside()
     folder.write(bytes);
     std::unique_ptr<Form1> window;
     if (sizeLimit > 0) {
-        const FileSizeLimit full(static_cast<rlim_t>(sizeLimit));
+        const ResourceLimit full(RLIMIT_FSIZE, static_cast<rlim_t>(sizeLimit));
         window = std::make_unique<Form1>();
     } else {
         window = std::make_unique<Form1>();
@@ -751,22 +751,22 @@ void HistoryTableTest::clearMovesAnUnreadFileAside()
     Form1& w = *window;
     BoxWatch boxes;
     w.show();
-    QTRY_COMPARE(boxes.texts.size(), 1);
-    QVERIFY2(boxes.texts[0].contains(told), qPrintable(boxes.texts[0]));
-    w.cmdDel_Click(); // answered Yes
-    QCOMPARE(boxes.texts.size(), 3);
-    QCOMPARE(boxes.texts[1], QStringLiteral("履歴を削除してもいいですか？"));
+    QTRY_COMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts()[0].contains(told), qPrintable(boxes.texts()[0]));
+    drive(w).cmdDel_Click(); // answered Yes
+    QCOMPARE(boxes.texts().size(), 3);
+    QCOMPARE(boxes.texts()[1], QStringLiteral("履歴を削除してもいいですか？"));
     const QString kept = folder.path(QStringLiteral("date.txt.kept-1"));
-    QVERIFY2(boxes.texts[2].contains(QDir::toNativeSeparators(kept)), qPrintable(boxes.texts[2]));
+    QVERIFY2(boxes.texts()[2].contains(QDir::toNativeSeparators(kept)), qPrintable(boxes.texts()[2]));
     QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), bytes);
     QVERIFY(folder.exists());
     QCOMPARE(folder.read().size(), 0);
-    QCOMPARE(w.mfg_Grid->Rows(), 1);
-    playToTheEnd(w); // the history is ours again: the game is saved
-    QCOMPARE(boxes.texts.size(), 4);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
+    QVERIFY(playToTheEnd(w)); // the history is ours again: the game is saved
+    QCOMPARE(boxes.texts().size(), 4);
     QCOMPARE(folder.read().count("\r\n"), 1);
     w.close();
-    QCOMPARE(boxes.texts.size(), 4);
+    QCOMPARE(boxes.texts().size(), 4);
     QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), bytes);
     QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files).size(), 2);
 }

@@ -11,7 +11,7 @@ namespace {
 
 void verifyBoardShows(const Form1& w, const QString& caption)
 {
-    for (QPushButton* button : w.Command1) {
+    for (QPushButton* button : drive(w).Command1()) {
         QVERIFY(button->isEnabled());
         QCOMPARE(button->text(), caption);
     }
@@ -20,7 +20,7 @@ void verifyBoardShows(const Form1& w, const QString& caption)
 void verifyDealt(const Form1& w)
 {
     std::set<int> numbers;
-    for (QPushButton* button : w.Command1) {
+    for (QPushButton* button : drive(w).Command1()) {
         QVERIFY(button->isEnabled());
         bool ok = false;
         const int n = button->text().toInt(&ok);
@@ -72,47 +72,47 @@ void LifecycleTest::cleanup()
 void LifecycleTest::startShowsThreeAtOnce()
 {
     Form1& w = *m_window;
-    w.cmd_start_Click();
+    drive(w).cmd_start_Click();
     verifyBoardShows(w, QStringLiteral("3"));
-    QVERIFY(w.tmr_Count->isActive());
-    QVERIFY(!w.Timer1->isActive());
-    QVERIFY(w.lbl_s->text().isEmpty());
-    QVERIFY(w.lbl_nextchar->text().isEmpty());
-    QCOMPARE(int(w.game.countdown), 3);
+    QVERIFY(drive(w).tmr_Count()->isActive());
+    QVERIFY(!drive(w).Timer1()->isActive());
+    QVERIFY(drive(w).lbl_s()->text().isEmpty());
+    QVERIFY(drive(w).lbl_nextchar()->text().isEmpty());
+    QCOMPARE(int(drive(w).game().countdown), 3);
 }
 
 void LifecycleTest::countdownThenPlay()
 {
     Form1& w = *m_window;
-    w.cmd_start_Click();
-    w.tmr_Count_Timer();
+    drive(w).cmd_start_Click();
+    drive(w).tmr_Count_Timer();
     verifyBoardShows(w, QStringLiteral("2"));
-    w.tmr_Count_Timer();
+    drive(w).tmr_Count_Timer();
     verifyBoardShows(w, QStringLiteral("1"));
-    QVERIFY(w.tmr_Count->isActive());
-    w.tmr_Count_Timer();
-    QVERIFY(!w.tmr_Count->isActive());
-    QVERIFY(w.Timer1->isActive());
+    QVERIFY(drive(w).tmr_Count()->isActive());
+    drive(w).tmr_Count_Timer();
+    QVERIFY(!drive(w).tmr_Count()->isActive());
+    QVERIFY(drive(w).Timer1()->isActive());
     verifyDealt(w);
-    QCOMPARE(w.lbl_nextchar->text(), QStringLiteral("1"));
-    QVERIFY(w.lbl_s->text().isEmpty()); // until the first clock tick
-    QCOMPARE(int(w.game.nextNumber), 1);
-    QCOMPARE(int(w.game.missCount), 0);
+    QCOMPARE(drive(w).lbl_nextchar()->text(), QStringLiteral("1"));
+    QVERIFY(drive(w).lbl_s()->text().isEmpty()); // until the first clock tick
+    QCOMPARE(int(drive(w).game().nextNumber), 1);
+    QCOMPARE(int(drive(w).game().missCount), 0);
 }
 
 void LifecycleTest::startDuringCountdownRestarts()
 {
     Form1& w = *m_window;
-    w.cmd_start_Click();
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer(); // shows 1
-    w.cmd_start_Click();
+    drive(w).cmd_start_Click();
+    drive(w).tmr_Count_Timer();
+    drive(w).tmr_Count_Timer(); // shows 1
+    drive(w).cmd_start_Click();
     verifyBoardShows(w, QStringLiteral("3"));
-    QVERIFY(w.tmr_Count->isActive());
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
+    QVERIFY(drive(w).tmr_Count()->isActive());
+    drive(w).tmr_Count_Timer();
+    drive(w).tmr_Count_Timer();
     verifyBoardShows(w, QStringLiteral("1"));
-    w.tmr_Count_Timer();
+    drive(w).tmr_Count_Timer();
     verifyDealt(w);
 }
 
@@ -121,38 +121,38 @@ void LifecycleTest::startDuringPlayAbandons()
     Form1& w = *m_window;
     startPlay(w);
     for (int i = 0; i < 250; ++i)
-        w.Timer1_Timer();
-    QCOMPARE(w.lbl_s->text(), QStringLiteral("0:02:50"));
-    w.Command1_Click(buttonShowing(w, 1));
-    QCOMPARE(w.lbl_nextchar->text(), QStringLiteral("2"));
-    w.cmd_start_Click();
-    QVERIFY(!w.Timer1->isActive());
-    QVERIFY(w.lbl_s->text().isEmpty());
-    QVERIFY(w.lbl_nextchar->text().isEmpty());
+        drive(w).Timer1_Timer();
+    QCOMPARE(drive(w).lbl_s()->text(), QStringLiteral("0:02:50"));
+    QVERIFY(pressNumber(w, 1));
+    QCOMPARE(drive(w).lbl_nextchar()->text(), QStringLiteral("2"));
+    drive(w).cmd_start_Click();
+    QVERIFY(!drive(w).Timer1()->isActive());
+    QVERIFY(drive(w).lbl_s()->text().isEmpty());
+    QVERIFY(drive(w).lbl_nextchar()->text().isEmpty());
     verifyBoardShows(w, QStringLiteral("3"));
-    QCOMPARE(w.mfg_Grid->Rows(), 1); // no record
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 1); // no record
     // The abandoned game's fields stay until play begins again.
-    QCOMPARE(int(w.game.nextNumber), 2);
-    QCOMPARE(int(w.game.clockSeconds), 2);
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
-    w.Timer1_Timer();
-    QCOMPARE(w.lbl_s->text(), QStringLiteral("0:00:01"));
+    QCOMPARE(int(drive(w).game().nextNumber), 2);
+    QCOMPARE(int(drive(w).game().clockSeconds), 2);
+    drive(w).tmr_Count_Timer();
+    drive(w).tmr_Count_Timer();
+    drive(w).tmr_Count_Timer();
+    drive(w).Timer1_Timer();
+    QCOMPARE(drive(w).lbl_s()->text(), QStringLiteral("0:00:01"));
 }
 
 void LifecycleTest::startAfterErasedGameEnablesEveryButton()
 {
     Form1& w = *m_window;
-    w.chk3_delete->setChecked(true);
+    drive(w).chk3_delete()->setChecked(true);
     startPlay(w);
     for (int n = 1; n <= 10; ++n)
-        w.Command1_Click(buttonShowing(w, n));
+        QVERIFY(pressNumber(w, n));
     int blank = 0;
-    for (QPushButton* button : w.Command1)
+    for (QPushButton* button : drive(w).Command1())
         blank += !button->isEnabled() && button->text().isEmpty();
     QCOMPARE(blank, 10);
-    w.cmd_start_Click();
+    drive(w).cmd_start_Click();
     verifyBoardShows(w, QStringLiteral("3"));
 }
 
@@ -175,17 +175,17 @@ void LifecycleTest::hintVisibility()
     Form1& w = *m_window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.chk1_next->setChecked(tickedAtStart);
+    drive(w).chk1_next()->setChecked(tickedAtStart);
     startPlay(w);
-    w.chk1_next->setChecked(tickedDuringPlay);
-    QCOMPARE(w.lbl_next->isVisible(), visible);
-    QCOMPARE(w.lbl_nextchar->isVisible(), visible);
+    drive(w).chk1_next()->setChecked(tickedDuringPlay);
+    QCOMPARE(drive(w).lbl_next()->isVisible(), visible);
+    QCOMPARE(drive(w).lbl_nextchar()->isVisible(), visible);
     // A hidden label still gets its texts.
-    w.Command1_Click(buttonShowing(w, 1));
-    QCOMPARE(w.lbl_nextchar->text(), QStringLiteral("2"));
+    QVERIFY(pressNumber(w, 1));
+    QCOMPARE(drive(w).lbl_nextchar()->text(), QStringLiteral("2"));
     // The box takes effect at the next start of play.
     startPlay(w);
-    QCOMPARE(w.lbl_next->isVisible(), !tickedDuringPlay);
+    QCOMPARE(drive(w).lbl_next()->isVisible(), !tickedDuringPlay);
 }
 
 void LifecycleTest::clockOnTheLabel()
@@ -195,8 +195,8 @@ void LifecycleTest::clockOnTheLabel()
     const std::pair<int, const char*> cases[] = {{1, "0:00:01"}, {98, "0:00:99"}, {1, "0:01:00"}, {1, "0:01:01"}};
     for (const auto& [ticks, text] : cases) {
         for (int i = 0; i < ticks; ++i)
-            w.Timer1_Timer();
-        QCOMPARE(w.lbl_s->text(), QString::fromLatin1(text));
+            drive(w).Timer1_Timer();
+        QCOMPARE(drive(w).lbl_s()->text(), QString::fromLatin1(text));
     }
 }
 
@@ -204,13 +204,13 @@ void LifecycleTest::clockOnTheLabel()
 void LifecycleTest::countdownRunsOnItsTimer()
 {
     Form1& w = *m_window;
-    QSignalSpy ticks(w.tmr_Count, &QTimer::timeout);
-    w.cmd_start->click();
+    QSignalSpy ticks(drive(w).tmr_Count(), &QTimer::timeout);
+    drive(w).cmd_start()->click();
     verifyBoardShows(w, QStringLiteral("3"));
-    QTRY_VERIFY_WITH_TIMEOUT(w.Timer1->isActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(drive(w).Timer1()->isActive(), 5000);
     QCOMPARE(ticks.count(), 3);
     verifyDealt(w);
-    QTRY_VERIFY_WITH_TIMEOUT(!w.lbl_s->text().isEmpty(), 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(!drive(w).lbl_s()->text().isEmpty(), 1000);
 }
 
 void LifecycleTest::dealsDifferBetweenGames()
@@ -220,7 +220,7 @@ void LifecycleTest::dealsDifferBetweenGames()
     for (int game = 0; game < 3; ++game) {
         startPlay(w);
         QString captions;
-        for (QPushButton* button : w.Command1)
+        for (QPushButton* button : drive(w).Command1())
             captions += button->text() + u',';
         deals << captions;
     }
@@ -234,7 +234,7 @@ void LifecycleTest::dealsDifferBetweenWindows()
     auto firstDeal = [](Form1& w) {
         startPlay(w);
         QStringList captions;
-        for (QPushButton* button : w.Command1)
+        for (QPushButton* button : drive(w).Command1())
             captions << button->text();
         return captions;
     };
@@ -246,14 +246,14 @@ void LifecycleTest::dealsDifferBetweenWindows()
 void LifecycleTest::missDuringCountdownLeavesNothing()
 {
     Form1& w = *m_window;
-    w.chk3_delete->setChecked(true);
-    w.cmd_start_Click();
-    w.Command1_Click(5); // shows 3; the next number is 0: a miss
-    QCOMPARE(int(w.game.missCount), 1);
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
-    w.tmr_Count_Timer();
-    QCOMPARE(int(w.game.missCount), 0);
+    drive(w).chk3_delete()->setChecked(true);
+    drive(w).cmd_start_Click();
+    drive(w).Command1_Click(5); // shows 3; the next number is 0: a miss
+    QCOMPARE(int(drive(w).game().missCount), 1);
+    drive(w).tmr_Count_Timer();
+    drive(w).tmr_Count_Timer();
+    drive(w).tmr_Count_Timer();
+    QCOMPARE(int(drive(w).game().missCount), 0);
     verifyDealt(w);
 }
 

@@ -8,6 +8,7 @@
 // printing "box: TEXT" for it), printing "cleared N" after each one, then
 // idles until a signal, closes the window, or plays one more game and leaves
 // its all-clear box open ("box open").
+#include "boxes.h"
 #include "form1.h"
 #include "play.h"
 #include "shutdownsignals.h"
@@ -28,13 +29,6 @@ void say(const QString& line)
 {
     std::printf("%s\n", line.toLocal8Bit().constData());
     std::fflush(stdout);
-}
-
-void playToTheEnd(Form1& w)
-{
-    startPlay(w);
-    for (int n = 1; n <= kBoardSize; ++n)
-        w.Command1_Click(buttonShowing(w, n));
 }
 
 } // namespace
@@ -58,25 +52,21 @@ int main(int argc, char* argv[])
     w.show();
 
     bool holding = false;
-    QTimer answer;
-    answer.setInterval(5);
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || box->property("seen").toBool())
-            return;
-        box->setProperty("seen", true);
-        say(QStringLiteral("box: ") + box->text().replace(u'\n', u' '));
+    const BoxWatch boxes([&](QMessageBox& box) -> QAbstractButton* {
+        say(QStringLiteral("box: ") + box.text().replace(u'\n', u' '));
         if (holding) {
             say(QStringLiteral("box open"));
-            return;
+            return nullptr;
         }
-        box->defaultButton()->click();
+        return box.defaultButton();
     });
-    answer.start();
 
     QTimer::singleShot(0, &w, [&] {
         for (int game = 1; game <= games; ++game) {
-            playToTheEnd(w);
+            if (!playToTheEnd(w)) {
+                QCoreApplication::exit(3);
+                return;
+            }
             say(QStringLiteral("cleared %1").arg(game));
         }
         if (then == "close") {
@@ -84,7 +74,10 @@ int main(int argc, char* argv[])
             say(QStringLiteral("closed"));
         } else if (then == "hold") {
             holding = true;
-            playToTheEnd(w);
+            if (!playToTheEnd(w)) {
+                QCoreApplication::exit(3);
+                return;
+            }
             say(QStringLiteral("handler done"));
         } else {
             say(QStringLiteral("idle"));

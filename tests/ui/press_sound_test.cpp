@@ -49,7 +49,7 @@ private slots:
 void PressSoundTest::missWaitsForTheSound()
 {
     WindowFolder folder;
-    const QString wav = QStringLiteral(QUIMBEL_SOURCE_DIR "/resources/no.wav");
+    const QString wav = QStringLiteral(QUIMBEL_NO_WAV);
     QVERIFY(QFile::copy(wav, folder.path(QStringLiteral("no.wav"))));
     const double length = secondsOf(wav);
     QVERIFY(length > 0.1 && length < 1.0);
@@ -68,22 +68,22 @@ void PressSoundTest::missWaitsForTheSound()
     } else {
         QVERIFY2(took < 0.5, qPrintable(QString::number(took)));
     }
-    const QString clockAfter = w.lbl_s->text();
-    QTRY_VERIFY(w.lbl_s->text() != clockAfter); // the clock goes on afterwards
+    const QString clockAfter = drive(w).lbl_s()->text();
+    QTRY_VERIFY(drive(w).lbl_s()->text() != clockAfter); // the clock goes on afterwards
 }
 
 void PressSoundTest::noSoundWithoutTheBox()
 {
     WindowFolder folder;
-    QVERIFY(QFile::copy(QStringLiteral(QUIMBEL_SOURCE_DIR "/resources/no.wav"), folder.path(QStringLiteral("no.wav"))));
+    QVERIFY(QFile::copy(QStringLiteral(QUIMBEL_NO_WAV), folder.path(QStringLiteral("no.wav"))));
     Form1 w;
     startPlay(w);
     QElapsedTimer elapsed;
     elapsed.start();
     for (int i = 0; i < 5; ++i)
-        w.Command1_Click(buttonShowing(w, 30));
+        QVERIFY(pressNumber(w, 30));
     QVERIFY(elapsed.elapsed() < 300); // five silent misses don't wait for any sound
-    QCOMPARE(int(w.game.missCount), 5);
+    QCOMPARE(int(drive(w).game().missCount), 5);
 }
 
 // A logout while a long miss sound plays: the sound stops, the press returns
@@ -111,7 +111,7 @@ void PressSoundTest::shutdownDuringTheSoundSavesAtOnce()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     startPlay(w);
-    w.chk2_sound->setChecked(true);
+    drive(w).chk2_sound()->setChecked(true);
 
     QElapsedTimer sinceSignal;
     std::thread logout([&] {
@@ -121,10 +121,10 @@ void PressSoundTest::shutdownDuringTheSoundSavesAtOnce()
     });
     QElapsedTimer press;
     press.start();
-    w.Command1_Click(buttonShowing(w, 30));
+    QVERIFY(pressNumber(w, 30));
     const qint64 pressMs = press.elapsed();
     logout.join();
-    QCOMPARE(int(w.game.missCount), 1);
+    QCOMPARE(int(drive(w).game().missCount), 1);
     QTRY_VERIFY_WITH_TIMEOUT(!w.isVisible(), 8000);
     const qint64 closedMs = sinceSignal.elapsed();
     QCOMPARE(folder.read(), QByteArray("\"2026/1/1\",\"1:00:00\",0,\"0:10:00\",\"0.21\x95\x62\",\"\",\"\"\r\n"));

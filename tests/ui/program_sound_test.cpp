@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
+#include "windowdriver.h"
 
 #include <sndfile.h>
 
@@ -92,9 +93,9 @@ void ProgramSoundTest::shutdownDuringAMissSoundEndsItAndSaves()
         QDir::setCurrent(empty.path());
         const Form1 w;
         QDir::setCurrent(here);
-        start = centreOf(w, w.cmd_start);
-        sound = indicatorOf(w, w.chk2_sound);
-        board = centreOf(w, w.Command1[0]);
+        start = centreOf(w, drive(w).cmd_start());
+        sound = indicatorOf(w, drive(w).chk2_sound());
+        board = centreOf(w, drive(w).Command1(0));
     }
 
     QProcess program;

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -64,6 +65,11 @@ public:
 
     bool started() { return m_process.waitForStarted(10000); }
     pid_t pid() const { return static_cast<pid_t>(m_process.processId()); }
+    bool running()
+    {
+        m_process.waitForFinished(0); // notices an end that happened
+        return m_process.state() != QProcess::NotRunning;
+    }
     void signal(int signal) const { ::kill(pid(), signal); }
 
     // Waits for a line of standard output that starts with `prefix`.
@@ -110,14 +116,18 @@ private:
     QString m_errors;
 };
 
-// Waits until the process has a window on the screen.
-bool waitForWindow(pid_t pid)
+// Waits until the program has a window on the screen, for as long as it runs:
+// a first start on a busy machine can be slow.
+bool waitForWindow(Run& program)
 {
     QProcess search;
     search.start(QStringLiteral("xdotool"),
                  {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--pid"), QString::number(pid)});
-    const bool found = search.waitForFinished(30000) && search.exitCode() == 0;
+                  QStringLiteral("--pid"), QString::number(program.pid())});
+    while (!search.waitForFinished(100) && search.state() != QProcess::NotRunning && program.running()) {
+    }
+    const bool found = search.state() == QProcess::NotRunning && search.exitStatus() == QProcess::NormalExit
+                       && search.exitCode() == 0;
     if (search.state() != QProcess::NotRunning) {
         search.kill();
         search.waitForFinished();
@@ -136,7 +146,8 @@ private slots:
     void signalSavesTheHistory_data();
     void signalSavesTheHistory();
     void killAfterAllClearLosesNothing();
-    void signalDuringAllClearBoxSavesTheRecord();
+    void endDuringAllClearBoxKeepsTheRecord_data();
+    void endDuringAllClearBoxKeepsTheRecord();
     void secondCopyWritesNothing_data();
     void secondCopyWritesNothing();
     void staleLockIsTakenOver();
@@ -170,7 +181,7 @@ void ProgramTest::signalSavesTheHistory()
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("date.txt/cannot-be")));
     Run program(dir.path(), kProgram, {}, env);
     QVERIFY(program.started());
-    QVERIFY(waitForWindow(program.pid()));
+    QVERIFY(waitForWindow(program));
     program.signal(signal);
     QCOMPARE(program.finish(), 0);
     QCOMPARE(bytesOf(path), kRecord);
@@ -192,20 +203,84 @@ void ProgramTest::killAfterAllClearLosesNothing()
     QVERIFY(saved.startsWith(kRecord));
 }
 
-// A logout while the all-clear box is open: the box goes, the record is
-// added and saved, then the program ends, asking nothing more.
-void ProgramTest::signalDuringAllClearBoxSavesTheRecord()
+// A display of its own, which a test can take away from under a program.
+class OwnDisplay {
+public:
+    OwnDisplay()
+    {
+        // Xvfb picks a free display and prints its number.
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                                                QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                                                QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        while (m_server.waitForReadyRead(20000) || m_server.canReadLine()) {
+            if (m_server.canReadLine()) {
+                m_display = QStringLiteral(":") + QString::fromLatin1(m_server.readLine()).trimmed();
+                break;
+            }
+        }
+    }
+    ~OwnDisplay() { end(); }
+
+    // ":N", or empty when the server did not start.
+    QString name() const { return m_display; }
+    void end()
+    {
+        if (m_server.state() != QProcess::NotRunning) {
+            m_server.kill();
+            m_server.waitForFinished(5000);
+        }
+    }
+
+private:
+    QProcess m_server;
+    QString m_display;
+};
+
+void ProgramTest::endDuringAllClearBoxKeepsTheRecord_data()
 {
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("exitCode");
+    QTest::newRow("SIGTERM (logout)") << "SIGTERM" << 0;
+    QTest::newRow("SIGKILL") << "SIGKILL" << -1;
+    QTest::newRow("the X server goes") << "display" << 1;
+}
+
+// The record is on the disk while the all-clear box is open. A logout makes
+// the box go, the record is made again and saved, and the program ends
+// asking nothing more; a kill or a lost display finds the record there.
+void ProgramTest::endDuringAllClearBoxKeepsTheRecord()
+{
+    QFETCH(QString, end);
+    QFETCH(int, exitCode);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.txt"));
     put(path, kRecord);
-    Run player(dir.path(), kPlayer, {QStringLiteral("0"), QStringLiteral("hold")});
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    std::optional<OwnDisplay> display;
+    if (end == QLatin1String("display")) {
+        display.emplace();
+        QVERIFY2(!display->name().isEmpty(), "Xvfb did not start");
+        env.insert(QStringLiteral("DISPLAY"), display->name());
+    }
+    Run player(dir.path(), kPlayer, {QStringLiteral("0"), QStringLiteral("hold")}, env);
     QVERIFY(player.started());
     QVERIFY(player.waitForLine(QStringLiteral("box open")));
-    QCOMPARE(recordsIn(bytesOf(path)), 1);
-    player.signal(SIGTERM);
-    QCOMPARE(player.finish(), 0);
-    QCOMPARE(recordsIn(bytesOf(path)), 2);
+    const QByteArray duringTheBox = bytesOf(path);
+    QCOMPARE(recordsIn(duringTheBox), 2);
+    QVERIFY(duringTheBox.startsWith(kRecord));
+    if (end == QLatin1String("display"))
+        display->end();
+    else
+        player.signal(end == QLatin1String("SIGKILL") ? SIGKILL : SIGTERM);
+    QCOMPARE(player.finish(), exitCode);
+    const QByteArray saved = bytesOf(path);
+    QCOMPARE(recordsIn(saved), 2);
+    QVERIFY(saved.startsWith(kRecord));
+    // The same game: only the date and time of day may differ.
+    const auto itemsAfterTheTime = [](const QByteArray& bytes) {
+        return bytes.mid(kRecord.size()).split(',').mid(2);
+    };
+    QCOMPARE(itemsAfterTheTime(saved), itemsAfterTheTime(duringTheBox));
     QVERIFY(player.problemBoxes().isEmpty());
 }
 
@@ -233,7 +308,7 @@ void ProgramTest::secondCopyWritesNothing()
 
     Run second(dir.path(), kProgram, {});
     QVERIFY(second.started());
-    QVERIFY(waitForWindow(second.pid())); // its box
+    QVERIFY(waitForWindow(second)); // its box
     if (firstClosesFirst) {
         first.signal(SIGTERM);
         QCOMPARE(first.finish(), 0);
@@ -365,6 +440,11 @@ void ProgramTest::damagedFileOnAFullDisk()
 {
     if (::geteuid() != 0)
         QSKIP("needs root, to mount a small disk");
+    // A root that is no mount point, or a container without the capability.
+    if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                                                      QStringLiteral("private"), QStringLiteral("true")})
+        != 0)
+        QSKIP("no mount namespace of its own can be made here");
     QTemporaryDir dir;
     const QString disk = dir.filePath(QStringLiteral("disk"));
     QVERIFY(QDir().mkdir(disk));

@@ -4,6 +4,8 @@
 // normally. tests/with-weston provides the compositor and its protocol log,
 // which is what the compositor itself was told.
 
+#include "appinfo.h"
+
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -18,7 +20,7 @@
 
 namespace {
 
-const QString kAppId = QStringLiteral("io.github.quimbel.Quimbel");
+const QString kAppId = QStringLiteral(QUIMBEL_APP_ID);
 const QSize kClientArea(560, 545);
 
 // The program's top-level window as weston's protocol log tells it.

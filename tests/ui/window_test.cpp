@@ -172,7 +172,7 @@ void WindowTest::board()
     QFETCH(int, index);
     QFETCH(int, left);
     QFETCH(int, top);
-    QPushButton* button = m_window->Command1[static_cast<size_t>(index)];
+    QPushButton* button = drive(*m_window).Command1(index);
     QCOMPARE(button->geometry(), pxRect(left, top, 720, 800));
     QCOMPARE(button->font().pointSizeF(), 24.0);
     QCOMPARE(button->font().weight(), QFont::Normal);
@@ -182,13 +182,13 @@ void WindowTest::board()
 void WindowTest::boardStaysAboveTheTable()
 {
     // Command1(8) directly below Command1(0), the bottom row clear of the table.
-    const QRect first = m_window->Command1[0]->geometry();
-    const QRect below = m_window->Command1[8]->geometry();
+    const QRect first = drive(*m_window).Command1(0)->geometry();
+    const QRect below = drive(*m_window).Command1(8)->geometry();
     QCOMPARE(below.left(), first.left());
     QCOMPARE(first.top(), px(120));
     QCOMPARE(below.top(), px(915));
     for (int i = 40; i < 48; ++i)
-        QVERIFY(m_window->Command1[static_cast<size_t>(i)]->geometry().bottom() < m_window->mfg_Grid->geometry().top());
+        QVERIFY(drive(*m_window).Command1(i)->geometry().bottom() < drive(*m_window).mfg_Grid()->geometry().top());
 }
 
 void WindowTest::idleAfterStartUp()
@@ -196,51 +196,42 @@ void WindowTest::idleAfterStartUp()
     Form1& w = *m_window;
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    for (QPushButton* button : w.Command1) {
+    for (QPushButton* button : drive(w).Command1()) {
         QVERIFY(!button->isEnabled());
         QVERIFY(button->text().isEmpty());
     }
-    QVERIFY(!w.lbl_next->isVisible());
-    QVERIFY(w.lbl_nextchar->text().isEmpty());
-    QVERIFY(w.lbl_s->text().isEmpty());
-    for (QCheckBox* box : {w.chk1_next, w.chk2_sound, w.chk3_delete, w.chk4_Save})
+    QVERIFY(!drive(w).lbl_next()->isVisible());
+    QVERIFY(drive(w).lbl_nextchar()->text().isEmpty());
+    QVERIFY(drive(w).lbl_s()->text().isEmpty());
+    for (QCheckBox* box : {drive(w).chk1_next(), drive(w).chk2_sound(), drive(w).chk3_delete(), drive(w).chk4_Save()})
         QVERIFY(!box->isChecked());
-    QVERIFY(!w.tmr_Count->isActive());
-    QVERIFY(!w.Timer1->isActive());
-    QCOMPARE(w.tmr_Count->interval(), 1000);
-    QCOMPARE(w.Timer1->interval(), 10);
-    QCOMPARE(w.Timer1->timerType(), Qt::PreciseTimer);
-    // The history table: the header, its widths in twips, centred.
-    const char* headers[] = {"回", "日付", "時間", "ミス", "プレイ時間", "1正解当り", "ヒント", "数字消し"};
-    const int widths[] = {600, 1300, 1100, 600, 1200, 1200, 800, 1000};
-    QCOMPARE(w.mfg_Grid->Rows(), 1);
-    for (int c = 0; c < 8; ++c) {
-        QCOMPARE(w.mfg_Grid->TextMatrix(0, c), QString::fromUtf8(headers[c]));
-        QCOMPARE(w.mfg_Grid->ColWidth(c), widths[c]);
-        QCOMPARE(w.mfg_Grid->horizontalHeader()->sectionSize(c), px(widths[c]));
-        QCOMPARE(w.mfg_Grid->CellAlignment(0, c), FlexGrid::kAlignCenterCenter);
-    }
+    QVERIFY(!drive(w).tmr_Count()->isActive());
+    QVERIFY(!drive(w).Timer1()->isActive());
+    QCOMPARE(drive(w).tmr_Count()->interval(), 1000);
+    QCOMPARE(drive(w).Timer1()->interval(), 10);
+    QCOMPARE(drive(w).Timer1()->timerType(), Qt::PreciseTimer);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 1); // the header alone: history_table_test
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    QCOMPARE(QApplication::focusWidget(), w.cmd_start);
+    QCOMPARE(QApplication::focusWidget(), drive(w).cmd_start());
 }
 
 void WindowTest::focusOrder()
 {
     Form1& w = *m_window;
-    QList<QWidget*> expected{w.cmd_start};
+    QList<QWidget*> expected{drive(w).cmd_start()};
     for (int i = 1; i < 48; ++i)
-        expected << w.Command1[static_cast<size_t>(i)];
-    expected << w.Command1[0] << w.mfg_Grid << w.cmdDel << w.chk4_Save << w.chk3_delete << w.chk1_next
-             << w.chk2_sound;
+        expected << drive(w).Command1(i);
+    expected << drive(w).Command1(0) << drive(w).mfg_Grid() << drive(w).cmdDel() << drive(w).chk4_Save() << drive(w).chk3_delete() << drive(w).chk1_next()
+             << drive(w).chk2_sound();
     QList<QWidget*> chain;
-    QWidget* widget = w.cmd_start;
+    QWidget* widget = drive(w).cmd_start();
     do {
         if (expected.contains(widget))
             chain << widget;
         widget = widget->nextInFocusChain();
-    } while (widget != w.cmd_start);
+    } while (widget != drive(w).cmd_start());
     QCOMPARE(chain, expected);
-    for (QWidget* never : std::initializer_list<QWidget*>{w.lbl_s, w.lbl_next, w.lbl_nextchar, w.Picture1, w.Frame1})
+    for (QWidget* never : std::initializer_list<QWidget*>{drive(w).lbl_s(), drive(w).lbl_next(), drive(w).lbl_nextchar(), drive(w).Picture1(), drive(w).Frame1()})
         QCOMPARE(never->focusPolicy(), Qt::NoFocus);
 }
 
@@ -251,13 +242,13 @@ void WindowTest::tabMovesAlongTheBoard()
     QVERIFY(QTest::qWaitForWindowActive(&w));
     // Idle: the board is disabled and skipped, Tab goes from START to the table.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.mfg_Grid);
-    w.cmd_start->setFocus();
-    w.cmd_start_Click();
+    QCOMPARE(QApplication::focusWidget(), drive(w).mfg_Grid());
+    drive(w).cmd_start()->setFocus();
+    drive(w).cmd_start_Click();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), w.Command1[1]);
+    QCOMPARE(QApplication::focusWidget(), drive(w).Command1(1));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-    QCOMPARE(QApplication::focusWidget(), w.cmd_start);
+    QCOMPARE(QApplication::focusWidget(), drive(w).cmd_start());
 }
 
 void WindowTest::japaneseTextHasGlyphs_data()
@@ -448,7 +439,7 @@ void WindowTest::boxTitleShowsWhole()
         QTRY_VERIFY_WITH_TIMEOUT((extents = frameExtents(id)).has_value(), 10000);
         frame = clientOnServer(id).marginsAdded(*extents);
     });
-    w.messageBox(text, yesNo ? Form1::YesNo : Form1::OkOnly, yesNo ? title : QString());
+    drive(w).messageBox(text, yesNo ? ModalBox::YesNo : ModalBox::OkOnly, yesNo ? title : QString());
     QVERIFY(extents.has_value());
     QCOMPARE(seen.title, title);
     QCOMPARE(seen.buttons, buttons);

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
 
@@ -44,14 +43,9 @@ class PlaySoundTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(m_dir.isValid());
-        m_previous = QDir::currentPath();
-        QDir::setCurrent(m_dir.path());
-    }
+    void initTestCase() { m_folder = std::make_unique<WindowFolder>(); }
 
-    void cleanupTestCase() { QDir::setCurrent(m_previous); }
+    void cleanupTestCase() { m_folder.reset(); }
 
     // Found in the current folder by its bare name, and heard to the end.
     void playsTheWholeSound()
@@ -125,8 +119,7 @@ private slots:
     }
 
 private:
-    QTemporaryDir m_dir;
-    QString m_previous;
+    std::unique_ptr<WindowFolder> m_folder;
 };
 
 QTEST_MAIN(PlaySoundTest)

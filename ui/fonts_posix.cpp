@@ -5,6 +5,7 @@
 
 namespace Fonts {
 
+// The Japanese proportional Gothic faces that Linux distributions package.
 void installSubstitutions()
 {
     static const bool done = [] {

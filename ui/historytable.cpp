@@ -1,0 +1,165 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "historytable.h"
+
+#include "flexgrid.h"
+
+#include "historycolumns.h"
+#include "historymessages.h"
+#include "runtimetext.h"
+
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+static_assert(FlexGrid::kCols == HistoryColumns::kCount);
+
+// Tall enough for the 9-point text of every row.
+constexpr float kRowHeightMin = 11.0f;
+
+// Makes row `row` current and then each of its cells from column 0 on in
+// turn, gives the cell textOf(column) unless textOf is nullptr, and centres it.
+template <typename TextOf>
+void centreRow(FlexGrid& grid, int row, TextOf textOf)
+{
+    grid.setRowHeightMin(kRowHeightMin);
+    grid.setRow(row);
+    for (int c = 0; c < HistoryColumns::kCount; ++c) {
+        grid.setCol(c);
+        if constexpr (!std::is_null_pointer_v<TextOf>)
+            grid.setText(textOf(c));
+        grid.setCellAlignment(FlexGrid::kAlignCenterCenter);
+    }
+}
+
+} // namespace
+
+HistoryTable::HistoryTable(FlexGrid* grid, QString path, QObject* parent)
+    : QObject(parent)
+    , m_grid(grid)
+    , m_path(std::move(path))
+{
+}
+
+QString HistoryTable::open()
+{
+    m_grid->setRows(1);
+    for (int c = 0; c < HistoryColumns::kCount; ++c)
+        m_grid->setColWidth(c, HistoryColumns::kColumns[static_cast<size_t>(c)].width);
+    centreRow(*m_grid, 0, [](int c) { return QString::fromUtf8(HistoryColumns::kColumns[static_cast<size_t>(c)].header); });
+    m_rowNumber = 1;
+
+    // The reader hands over no more records than the table can number.
+    const auto report = HistoryFile::read(m_path, [this](const HistoryRecord& loaded) {
+        m_grid->setRows(m_rowNumber + 1);
+        centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellText(c, m_rowNumber, loaded); });
+        ++m_rowNumber;
+    });
+    m_unsaved = false;
+    // A file that could not be read, or whose unreadable lines could not be
+    // kept, must never be replaced by the table.
+    m_mustNotReplace = report.mustNotReplace();
+    m_loadReport = report;
+    emit changed();
+    m_overflowed = 0;
+    return m_mustNotReplace ? HistoryMessages::cannotLoad(report, m_path) : HistoryMessages::loadNotice(report, m_path);
+}
+
+void HistoryTable::overflow(int rows)
+{
+    if (rows <= m_overflowed)
+        return;
+    const QString told = m_overflow.keepRows(m_path, rows - m_overflowed, [this](int row, int c) {
+        return m_grid->TextMatrix(row + m_overflowed, c);
+    });
+    m_overflowed = rows;
+    if (!told.isEmpty())
+        m_overflowNotice = told;
+}
+
+QString HistoryTable::append(const HistoryRecord& record)
+{
+    if (m_grid->Rows() - 1 >= kMaxHistoryRecords) {
+        // Nothing leaves the history unseen.
+        overflow(m_grid->Rows() - kMaxHistoryRecords);
+        m_grid->removeFirstRows(m_grid->Rows() - kMaxHistoryRecords);
+        m_overflowed = 0;
+        for (int row = 1; row < m_grid->Rows(); ++row) {
+            m_grid->setRow(row);
+            m_grid->setCol(0);
+            m_grid->setText(RuntimeText::fromNumber(row));
+        }
+    }
+    m_rowNumber = static_cast<qint16>(m_grid->Rows());
+    m_grid->AddItem(HistoryColumns::rowText(m_rowNumber, record));
+    centreRow(*m_grid, m_rowNumber, nullptr);
+    m_unsaved = true;
+    emit changed();
+    return std::exchange(m_overflowNotice, QString());
+}
+
+HistoryTable::SaveResult HistoryTable::save()
+{
+    return write(nullptr);
+}
+
+HistoryTable::SaveResult HistoryTable::saveWith(const HistoryRecord& pending)
+{
+    return write(&pending);
+}
+
+HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending)
+{
+    if (m_mustNotReplace)
+        return {false, m_unsaved || pending ? HistoryMessages::notSaved(m_loadReport, m_path) : QString()};
+    m_grid->setVisible(false);
+    // A full history makes room as append() will, its oldest kept first.
+    int row = pending && recordCount() >= kMaxHistoryRecords ? 2 + recordCount() - kMaxHistoryRecords : 1;
+    overflow(row - 1);
+    FileFailure failure;
+    const bool saved = HistoryFile::write(
+        m_path,
+        [&](HistoryRecord& out) {
+            if (row < m_grid->Rows())
+                out = recordAt(row);
+            else if (pending && row == m_grid->Rows())
+                out = *pending;
+            else
+                return false;
+            ++row;
+            return true;
+        },
+        &failure);
+    m_grid->setVisible(true);
+    if (saved) {
+        m_unsaved = false;
+        return {true, {}};
+    }
+    // Only a failure that loses a game is worth a word: a close with nothing
+    // played in a folder that takes no file says nothing.
+    return {false, m_unsaved || pending ? HistoryMessages::cannotSave(failure, m_path) : QString()};
+}
+
+HistoryTable::EmptyResult HistoryTable::emptyFile()
+{
+    // A file the load refused unread goes aside first, never away; one that
+    // could not be read for another reason is never emptied.
+    FileFailure failure;
+    QString movedTo;
+    if (!HistoryFile::setAsideUnread(m_path, m_loadReport, &movedTo, &failure) || !HistoryFile::empty(m_path, &failure))
+        return {false, HistoryMessages::cannotClear(failure, m_path)};
+    return {true, movedTo.isEmpty() ? QString() : HistoryMessages::movedAside(movedTo, m_path)};
+}
+
+int HistoryTable::recordCount() const
+{
+    return m_grid->Rows() - 1;
+}
+
+HistoryRecord HistoryTable::recordAt(int number) const
+{
+    HistoryRecord record;
+    for (int c = 1; c < HistoryColumns::kCount; ++c)
+        HistoryColumns::kColumns[static_cast<size_t>(c)].store(record, m_grid->TextMatrix(number, c));
+    return record;
+}

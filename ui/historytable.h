@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "historyaside.h"
+#include "historyfile.h"
+#include "historyrecord.h"
+
+#include <QObject>
+#include <QString>
+
+class FlexGrid;
+
+// The history table's operations on the window's grid and on the history
+// file, and their state: the window's Grid_Open, Grid_Add_Item, OverSave and
+// CLEAR are each a call here. Texts a failure gives are for the player; the
+// window decides when to show them.
+class HistoryTable : public QObject {
+    Q_OBJECT
+public:
+    HistoryTable(FlexGrid* grid, QString path, QObject* parent = nullptr);
+
+    // Lays out the header and loads the file into the table. Returns what to
+    // tell the player: why the file must never be replaced, or what the load
+    // left out of the table; empty when all went well.
+    QString open();
+
+    // Appends `record` as the last row; a full history first drops its
+    // oldest record into the overflow file and numbers the rest again from 1.
+    // Returns what to tell the player about the overflow, or nothing.
+    QString append(const HistoryRecord& record);
+
+    struct SaveResult {
+        bool saved = false;
+        QString problem; // what to tell the player; empty when nothing is worth a word
+    };
+    // Writes every record row to the file; a file that must never be
+    // replaced is left alone.
+    SaveResult save();
+    // Writes the file as it will be once `pending` is appended; the table
+    // stays as it is.
+    SaveResult saveWith(const HistoryRecord& pending);
+
+    // Empties the file (the table stays as it is); a file the load refused
+    // unread is moved aside first. Returns whether it was emptied and what to
+    // tell the player: why not, or where the unread file went.
+    struct EmptyResult {
+        bool emptied = false;
+        QString told;
+    };
+    EmptyResult emptyFile();
+
+    // What the table holds, for those who read it: records are numbered from
+    // 1 in file order, and changed() follows every load, append or removal.
+    int recordCount() const;
+    HistoryRecord recordAt(int number) const;
+
+    // During the load the number of the record being loaded; after the
+    // append the number of the new record.
+    qint16 rowNumber() const { return m_rowNumber; }
+
+    // The table holds a record the file lacks.
+    bool unsaved() const { return m_unsaved; }
+
+signals:
+    void changed();
+
+private:
+    SaveResult write(const HistoryRecord* pending);
+    // Keeps the top `rows` rows in the overflow file, those not kept yet.
+    void overflow(int rows);
+
+    FlexGrid* m_grid;
+    QString m_path;
+    qint16 m_rowNumber = 0;
+    bool m_mustNotReplace = false; // the file could not be read or kept
+    HistoryFile::ReadReport m_loadReport;
+    bool m_unsaved = false;
+    HistoryFile::Overflow m_overflow;
+    int m_overflowed = 0;     // top rows already in the overflow file
+    QString m_overflowNotice; // for the player, at the next append
+};
