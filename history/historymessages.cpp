@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace HistoryMessages {
 
@@ -36,22 +37,22 @@ QString cause(const FileFailure& failure)
 
 namespace {
 
-QString utf8Hint(const HistoryFile::ReadReport& report)
+// What the load left out of the table, and why it may have: a sentence or
+// two each, in the order the player needs them.
+QStringList leftOut(const HistoryFile::ReadReport& report)
 {
-    return report.readsAsUtf8 ? QStringLiteral("履歴ファイルは UTF-8 で保存されているようです。"
-                                               "履歴ファイルは Shift_JIS（CP932）で読み書きします。\n")
-                              : QString();
-}
-
-// What the load left out of the table, as one sentence.
-QString leftOut(const HistoryFile::ReadReport& report)
-{
-    QString text;
+    QStringList parts;
+    if (report.readsAsUtf8)
+        parts << QStringLiteral("履歴ファイルは UTF-8 で保存されているようです。"
+                                "履歴ファイルは Shift_JIS（CP932）で読み書きします。");
+    QString lost;
     if (report.unreadableLines > 0)
-        text += QStringLiteral("読み込めない行が %1 行あり、表に入れませんでした。").arg(report.unreadableLines);
+        lost += QStringLiteral("読み込めない行が %1 行あり、表に入れませんでした。").arg(report.unreadableLines);
     if (report.records > kMaxHistoryRecords)
-        text += QStringLiteral("記録が %1 件あり、表に入るのは新しい %2 件だけです。").arg(report.records).arg(kMaxHistoryRecords);
-    return text;
+        lost += QStringLiteral("記録が %1 件あり、表に入るのは新しい %2 件だけです。").arg(report.records).arg(kMaxHistoryRecords);
+    if (!lost.isEmpty())
+        parts << lost;
+    return parts;
 }
 
 } // namespace
@@ -60,9 +61,12 @@ QString cannotLoad(const HistoryFile::ReadReport& report, const QString& path)
 {
     const QString where = shownPath(path);
     if (report.copyFailed)
-        return QStringLiteral("%1%2\n元の内容の控えを残せませんでした（%3）。"
-                              "このファイルは書き換えません。今回の記録は保存されません。\n履歴ファイル: %4")
-            .arg(utf8Hint(report), leftOut(report), cause(report.failure), where);
+        return (leftOut(report)
+                << QStringLiteral("元の内容の控えを残せませんでした（%1）。"
+                                  "このファイルは書き換えません。今回の記録は保存されません。")
+                       .arg(cause(report.failure))
+                << QStringLiteral("履歴ファイル: %1").arg(where))
+            .join(u'\n');
     return QStringLiteral("履歴ファイルを読み込めませんでした（%1）。\n"
                           "このファイルは書き換えません。今回の記録は保存されません。\n履歴ファイル: %2")
         .arg(cause(report.failure), where);
@@ -73,11 +77,13 @@ QString loadNotice(const HistoryFile::ReadReport& report, const QString& path)
     if (report.mustNotReplace() || report.keptCopy.isEmpty()
         || (report.unreadableLines == 0 && report.records <= kMaxHistoryRecords))
         return {};
-    QString text = utf8Hint(report) + leftOut(report);
-    text += QStringLiteral("\n元のファイルは控えとして残してあります。次の保存から、履歴ファイルには表の記録だけが書かれます。");
+    QStringList parts = leftOut(report);
+    parts << QStringLiteral("元のファイルは控えとして残してあります。次の保存から、履歴ファイルには表の記録だけが書かれます。");
     if (report.readsAsUtf8)
-        text += QStringLiteral("\n記録を戻すには、控えを Shift_JIS（CP932）で保存し直して履歴ファイルと置き換えてください。");
-    return text + QStringLiteral("\n控え: %1\n履歴ファイル: %2").arg(shownPath(report.keptCopy), shownPath(path));
+        parts << QStringLiteral("記録を戻すには、控えを Shift_JIS（CP932）で保存し直して履歴ファイルと置き換えてください。");
+    parts << QStringLiteral("控え: %1").arg(shownPath(report.keptCopy))
+          << QStringLiteral("履歴ファイル: %1").arg(shownPath(path));
+    return parts.join(u'\n');
 }
 
 QString overflowKept(const QString& overflowPath)

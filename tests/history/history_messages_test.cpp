@@ -88,6 +88,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, cause);
         QVERIFY2(text.contains(QDir::toNativeSeparators(kPath)), qPrintable(text));
+        QVERIFY2(!text.startsWith(u'\n') && !text.contains(QStringLiteral("\n\n")), qPrintable(text));
         if (!cause.isEmpty())
             QVERIFY2(text.contains(cause), qPrintable(text));
         const QString rest = withoutNames(text);
