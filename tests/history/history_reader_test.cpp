@@ -99,6 +99,8 @@ private slots:
             << "\"A\",\"15:41:24\",3,\r\n\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n" + b << ab << 0;
         QTest::newRow("record broken in three")
             << QByteArray("\"A\"\r\n\"15:41:24\",3,\"0:35:07\"\r\n\"0.73\x95\x62\",\"\x81\x9b\",\"\"") << onlyA << 0;
+        QTest::newRow("record broken over seven lines")
+            << a + QByteArray(bNoEnd).replace(",", "\n") + "\n" + a << QStringList{"A", "B", "A"} << 0;
         QTest::newRow("pieces that make no record")
             << "\"X\",\"15:41:24\",3\r\n\"Y\",\"15:41:24\",3\r\n" + b << onlyB << 2;
         QTest::newRow("two records on a line") << aNoEnd + "," + b << ab << 0;
