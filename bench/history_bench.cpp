@@ -14,6 +14,7 @@
 #include "form1.h"
 #include "historyfile.h"
 #include "historyrecord.h"
+#include "historytable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -246,6 +247,21 @@ int main(int argc, char* argv[])
         Bench::fail(QStringLiteral("the save did not give back the loaded bytes"));
     saved.close();
 
+    // The all clear at the limit, from the press of 48 to its box: the record
+    // as it would be made then is saved first, the table left as it is.
+    std::vector<double> beforeBoxMs;
+    for (int i = 0; i < runs; ++i) {
+        HistoryRecord pending = drive(w).history().recordAt(kRecords);
+        pending.playTime = QStringLiteral("0:%1:01").arg(30 + i);
+        settle();
+        QElapsedTimer t;
+        t.start();
+        const bool saved = drive(w).history().saveWith(pending).saved;
+        beforeBoxMs.push_back(elapsedMs(t));
+        if (!saved)
+            Bench::fail(QStringLiteral("the record before the box was not saved"));
+    }
+
     // The all clear at the limit, from the box dismissed to the record on the
     // disk: what Command1_Click does after the box (the oldest record makes
     // room in the overflow file, the rows are numbered again, the table is
@@ -298,6 +314,7 @@ int main(int argc, char* argv[])
     const double reload = Bench::median(reloadMs);
     const double save = Bench::median(saveMs);
     const double unchanged = Bench::median(unchangedMs);
+    const double beforeBox = Bench::median(beforeBoxMs);
     const double clear = Bench::median(clearMs);
     const double paint = Bench::median(paintMs);
     const double anonymousKiB = Bench::median(full.anonymous) - Bench::median(empty.anonymous);
@@ -313,6 +330,8 @@ int main(int argc, char* argv[])
     std::printf("save (OverSave)                   median %9.2f ms %s  goal <= 100 ms\n", save,
                 qPrintable(range(saveMs)));
     std::printf("save with nothing changed          median %9.2f ms %s\n", unchanged, qPrintable(range(unchangedMs)));
+    std::printf("all clear: saved before the box    median %9.2f ms %s  goal <= 100 ms\n", beforeBox,
+                qPrintable(range(beforeBoxMs)));
     std::printf("all clear: record added and saved  median %9.2f ms %s  goal <= 100 ms\n", clear,
                 qPrintable(range(clearMs)));
     std::printf("window made, with its first load         %9.2f ms\n", constructMs);
@@ -342,6 +361,8 @@ int main(int argc, char* argv[])
                   reload <= 150 && reload <= 10 * decode);
     Bench::result(what + QStringLiteral("save (OverSave)"), Bench::ms(save), QStringLiteral("≤ 100 ms"), save <= 100);
     Bench::note(what + QStringLiteral("save with the bytes unchanged (nothing written)"), Bench::ms(unchanged));
+    Bench::result(what + QStringLiteral("all clear, press of 48 to its box (the record saved first)"),
+                  Bench::ms(beforeBox), QStringLiteral("≤ 100 ms"), beforeBox <= 100);
     Bench::result(what + QStringLiteral("all clear, box dismissed to record on disk (Grid_Add_Item + OverSave)"),
                   Bench::ms(clear), QStringLiteral("≤ 100 ms"), clear <= 100);
     // The table is what stays resident once loaded (measured above).

@@ -46,6 +46,18 @@ install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/platforms/qwindows.dll DESTINATION platfo
 install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/imageformats/qgif.dll ${QUIMBEL_QT_PLUGIN_DIR}/imageformats/qico.dll
     DESTINATION imageformats)
 install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/styles/qwindowsvistastyle.dll DESTINATION styles)
+# The Start-menu entry's and the apps entry's icon: the large images (48 and
+# 256 px) beside 16 and 32 px, in true colour. The program file keeps its own.
+find_program(QUIMBEL_ICOTOOL icotool REQUIRED)
+set(_images)
+foreach(_size 16 32 48 256)
+    list(APPEND _images ${PROJECT_SOURCE_DIR}/resources/icon-${_size}.png)
+endforeach()
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/quimbel.ico
+    COMMAND ${QUIMBEL_ICOTOOL} -c -b 32 -o ${PROJECT_BINARY_DIR}/quimbel.ico ${_images}
+    DEPENDS ${_images} VERBATIM)
+add_custom_target(quimbel_entry_icon ALL DEPENDS ${PROJECT_BINARY_DIR}/quimbel.ico)
+install(FILES ${PROJECT_BINARY_DIR}/quimbel.ico DESTINATION .)
 install(FILES /usr/share/common-licenses/GPL-3 DESTINATION . RENAME COPYING.txt)
 install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION . RENAME COPYING.LGPL.txt)
 

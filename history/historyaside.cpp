@@ -9,116 +9,70 @@
 
 namespace HistoryFile {
 
-namespace {
-
-void setFailure(FileFailure* out, FileFailure failure)
-{
-    if (out)
-        *out = failure;
-}
-
-// The failure of the last call, or a general one where it left none.
-FileFailure lastFailureOrOther()
-{
-    const FileFailure why = RegularFile::lastFailure();
-    return why ? why : FileFailure{FileProblem::Other, 0};
-}
-
-} // namespace
-
 QString overflowPath(const QString& path)
 {
     return path + QStringLiteral(".overflow");
 }
 
-bool appendOverflow(const QString& path, const QList<HistoryRecord>& records, FileFailure* failure)
+FileFailure appendOverflow(const QString& path, const QList<HistoryRecord>& records)
 {
     const QString target = overflowPath(path);
-    const QFileInfo info(target);
-    // Nobody else's file is written through a name planted beside ours.
-    if (info.isSymLink() || (info.exists() && !info.isFile())) {
-        setFailure(failure, {FileProblem::NotRegular, 0});
-        return false;
-    }
-    const bool created = !info.exists();
-
-    QFile file(target);
-    RegularFile::clearLastFailure();
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Append)) {
-        setFailure(failure, lastFailureOrOther());
-        return false;
-    }
-    if (created) {
-        // As private as the history itself, and writable for the next time.
-        file.setPermissions(QFileInfo(path).permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    const qint64 oldSize = file.size();
+    // Nobody else's file is written through a name planted beside ours: the
+    // game makes this file itself and never needs a link there.
+    if (QFileInfo(target).isSymLink())
+        return {FileProblem::NotRegular, 0};
     QByteArray bytes = encode(records);
-    // A file cut short (or edited) ends inside a line: start a new one.
-    char last = '\n';
-    if (oldSize > 0 && (!file.seek(oldSize - 1) || file.read(&last, 1) != 1))
-        last = '\n';
-    if (last != '\n' && last != '\r')
-        bytes.prepend("\r\n");
-
-    RegularFile::clearLastFailure();
-    FileFailure why;
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        why = lastFailureOrOther();
-    else
-        why = RegularFile::sync(file.handle());
-    if (why) {
-        file.resize(oldSize); // no half record stays behind
-        file.close();
-        if (created && oldSize == 0)
-            QFile::remove(target);
-        setFailure(failure, why);
-        return false;
+    const RegularFile::Status status = RegularFile::probe(target);
+    switch (status.kind) {
+    case RegularFile::Kind::Missing:
+        // As private as the history itself.
+        return RegularFile::createNew(target, bytes, RegularFile::probe(path));
+    case RegularFile::Kind::NotRegular:
+        return {FileProblem::NotRegular, 0};
+    case RegularFile::Kind::Unknown:
+        return status.failure;
+    case RegularFile::Kind::Regular:
+        break;
     }
-    file.close();
-    if (created)
-        RegularFile::syncFolderOf(target);
-    return true;
+    const RegularFile::Contents old = RegularFile::read(target, kMaxOverflowBytes);
+    if (old.failure || old.missing)
+        return old.failure ? old.failure : FileFailure{FileProblem::Other, 0};
+    // A file cut short (or edited) ends inside a line: start a new one.
+    if (!old.bytes.isEmpty() && !old.bytes.endsWith('\n') && !old.bytes.endsWith('\r'))
+        bytes.prepend("\r\n");
+    RegularFile::Status at = status;
+    at.size = old.bytes.size();
+    return RegularFile::writeTail(at, old.bytes.size(), bytes, {}).failure;
 }
 
-bool setAsideUnread(const QString& path, const ReadReport& load, QString* movedTo, FileFailure* failure)
+KeptCopy setAsideUnread(const QString& path, const ReadReport& load)
 {
-    movedTo->clear();
     if (!load.mustNotReplace())
-        return true;
+        return {};
     const bool unread = load.copyFailed || load.failure.problem == FileProblem::TooLarge;
-    if (!unread) {
-        setFailure(failure, load.failure);
-        return false;
-    }
+    if (!unread)
+        return {{}, load.failure};
     const QString real = realPath(path);
     if (!QFileInfo::exists(real) && !QFileInfo(real).isSymLink())
-        return true; // gone meanwhile: nothing to move
+        return {}; // gone meanwhile: nothing to move
 
     for (int n = 1; n <= 100000; ++n) {
         const QString candidate = QStringLiteral("%1.kept-%2").arg(real).arg(n);
-        RegularFile::clearLastFailure();
         // Never over an existing file: rename refuses to replace one.
-        if (QFile::rename(real, candidate)) {
-            RegularFile::syncFolderOf(candidate);
-            *movedTo = candidate;
-            return true;
-        }
-        const FileFailure why = lastFailureOrOther();
+        QFile file(real);
+        if (file.rename(candidate))
+            return {candidate, {}};
+        const FileFailure why = RegularFile::lastFailure();
         const QFileInfo taken(candidate);
-        if (!taken.exists() && !taken.isSymLink()) {
-            setFailure(failure, why); // not a name clash: the file can't be moved
-            return false;
-        }
+        if (!taken.exists() && !taken.isSymLink())
+            return {{}, why}; // not a name clash: the file can't be moved
     }
-    setFailure(failure, {FileProblem::Other, 0});
-    return false;
+    return {{}, {FileProblem::Other, 0}};
 }
 
 QString Overflow::keep(const QString& path, const QList<HistoryRecord>& records)
 {
-    FileFailure failure;
-    if (!appendOverflow(path, records, &failure))
+    if (const FileFailure failure = appendOverflow(path, records))
         return HistoryMessages::overflowNotKept(failure, overflowPath(path));
     if (m_told)
         return {};

@@ -14,6 +14,10 @@
 // read it.
 namespace HistoryFile {
 
+// The overflow file is read whole to add to its end; one of this size would
+// take a hundred thousand games beyond a full history.
+inline constexpr qint64 kMaxOverflowBytes = 64 * 1024 * 1024;
+
 // "<name>.overflow" beside the history: the records that fell off the top of
 // the table, oldest first, in the history's own format. It only ever grows.
 QString overflowPath(const QString& path);
@@ -21,15 +25,15 @@ QString overflowPath(const QString& path);
 // Appends the records to the overflow file, flushed to disk, on a line of
 // their own. A symbolic link or anything but a regular file in its place is
 // never written through. On failure the file is left as it was.
-bool appendOverflow(const QString& path, const QList<HistoryRecord>& records, FileFailure* failure = nullptr);
+FileFailure appendOverflow(const QString& path, const QList<HistoryRecord>& records);
 
 // Before CLEAR empties the history: a file the load refused without reading
 // it whole (too large, or its bytes could not be kept) is renamed, unread, to
-// the first free "<name>.kept-N" beside where it really is, and *movedTo says
-// where. Returns whether the history may now be emptied: false, with
-// *failure, when the move failed or the file was refused for another reason
+// the first free "<name>.kept-N" beside where it really is; the result's path
+// says where (empty when nothing was moved). A failure means the history must
+// not be emptied: the move failed, or the file was refused for another reason
 // (not a regular file, no permission...).
-bool setAsideUnread(const QString& path, const ReadReport& load, QString* movedTo, FileFailure* failure = nullptr);
+KeptCopy setAsideUnread(const QString& path, const ReadReport& load);
 
 // The overflow of one run: keeps the records and says once per run where
 // they went (and each time they could not go).

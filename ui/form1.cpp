@@ -124,6 +124,7 @@ void Form1::createControls()
     mfg_Grid = place(new FlexGrid(this), "mfg_Grid");
     mfg_Grid->horizontalHeader()->setFont(mfg_Grid->font());
     m_history = new HistoryTable(mfg_Grid, historyPath(), this);
+    connect(m_history, &HistoryTable::notice, this, &Form1::reportProblem);
 
     // The frame is only drawn behind the options, which belong to the window.
     Frame1 = place(new QGroupBox(this), "Frame1");
@@ -443,14 +444,12 @@ HistoryRecord Form1::newRecord() const
 
 void Form1::Grid_Add_Item()
 {
-    // Where a full history's oldest record went is said after the handler.
-    if (const QString told = m_history->append(newRecord()); !told.isEmpty())
-        QTimer::singleShot(0, this, [this, told] { reportProblem(told); });
+    m_history->append(newRecord());
 }
 
 void Form1::OverSave()
 {
-    const auto result = m_history->save();
+    const auto result = m_history->save(m_unloaded ? HistoryFile::Moment::AtClose : HistoryFile::Moment::AfterGame);
     if (result.saved)
         m_lastReported.clear();
     else if (!result.problem.isEmpty())
@@ -462,12 +461,9 @@ void Form1::cmdDel_Click()
     const Busy busy(this);
     if (messageBox(QStringLiteral("履歴を削除してもいいですか？"), ModalBox::YesNo, QStringLiteral("履歴削除")) != ModalBox::Yes)
         return;
-    const auto result = m_history->emptyFile();
-    if (!result.emptied) {
-        reportProblem(result.told);
+    if (const QString problem = m_history->emptyFile(); !problem.isEmpty()) {
+        reportProblem(problem);
         return;
     }
     Grid_Open();
-    if (!result.told.isEmpty())
-        reportProblem(result.told);
 }

@@ -7,8 +7,9 @@
 #include "historymessages.h"
 #include "runtimetext.h"
 
+#include <QTimer>
+
 #include <type_traits>
-#include <utility>
 
 namespace {
 
@@ -38,6 +39,7 @@ HistoryTable::HistoryTable(FlexGrid* grid, QString path, QObject* parent)
     : QObject(parent)
     , m_grid(grid)
     , m_path(std::move(path))
+    , m_saver(m_path)
 {
 }
 
@@ -50,7 +52,7 @@ QString HistoryTable::open()
     m_rowNumber = 1;
 
     // The reader hands over no more records than the table can number.
-    const auto report = HistoryFile::read(m_path, [this](const HistoryRecord& loaded) {
+    const auto report = m_saver.read([this](const HistoryRecord& loaded) {
         m_grid->setRows(m_rowNumber + 1);
         centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellText(c, m_rowNumber, loaded); });
         ++m_rowNumber;
@@ -73,11 +75,12 @@ void HistoryTable::overflow(int rows)
         return m_grid->TextMatrix(row + m_overflowed, c);
     });
     m_overflowed = rows;
+    // Not in the middle of the all clear: once its handler has returned.
     if (!told.isEmpty())
-        m_overflowNotice = told;
+        QTimer::singleShot(0, this, [this, told] { emit notice(told); });
 }
 
-QString HistoryTable::append(const HistoryRecord& record)
+void HistoryTable::append(const HistoryRecord& record)
 {
     if (m_grid->Rows() - 1 >= kMaxHistoryRecords) {
         // Nothing leaves the history unseen.
@@ -95,20 +98,25 @@ QString HistoryTable::append(const HistoryRecord& record)
     centreRow(*m_grid, m_rowNumber, nullptr);
     m_unsaved = true;
     emit changed();
-    return std::exchange(m_overflowNotice, QString());
 }
 
-HistoryTable::SaveResult HistoryTable::save()
+HistoryTable::SaveResult HistoryTable::save(HistoryFile::Moment moment)
 {
-    return write(nullptr);
+    return write(nullptr, moment);
 }
 
 HistoryTable::SaveResult HistoryTable::saveWith(const HistoryRecord& pending)
 {
-    return write(&pending);
+    return write(&pending, HistoryFile::Moment::AfterGame);
 }
 
-HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending)
+void HistoryTable::tellKept(const HistoryFile::SaveReport& report)
+{
+    if (!report.otherKept.isEmpty())
+        emit notice(HistoryMessages::otherFileKept(report.otherKept, m_path));
+}
+
+HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, HistoryFile::Moment moment)
 {
     if (m_mustNotReplace)
         return {false, m_unsaved || pending ? HistoryMessages::notSaved(m_loadReport, m_path) : QString()};
@@ -116,9 +124,7 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending)
     // A full history makes room as append() will, its oldest kept first.
     int row = pending && recordCount() >= kMaxHistoryRecords ? 2 + recordCount() - kMaxHistoryRecords : 1;
     overflow(row - 1);
-    FileFailure failure;
-    const bool saved = HistoryFile::write(
-        m_path,
+    const HistoryFile::SaveReport report = m_saver.write(
         [&](HistoryRecord& out) {
             if (row < m_grid->Rows())
                 out = recordAt(row);
@@ -129,26 +135,34 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending)
             ++row;
             return true;
         },
-        &failure);
+        moment);
     m_grid->setVisible(true);
-    if (saved) {
+    tellKept(report);
+    if (report.saved()) {
         m_unsaved = false;
         return {true, {}};
     }
+    if (!report.failure)
+        return {false, {}}; // waits for the close
     // Only a failure that loses a game is worth a word: a close with nothing
     // played in a folder that takes no file says nothing.
-    return {false, m_unsaved || pending ? HistoryMessages::cannotSave(failure, m_path) : QString()};
+    return {false, m_unsaved || pending ? HistoryMessages::cannotSave(report.failure, m_path) : QString()};
 }
 
-HistoryTable::EmptyResult HistoryTable::emptyFile()
+QString HistoryTable::emptyFile()
 {
     // A file the load refused unread goes aside first, never away; one that
     // could not be read for another reason is never emptied.
-    FileFailure failure;
-    QString movedTo;
-    if (!HistoryFile::setAsideUnread(m_path, m_loadReport, &movedTo, &failure) || !HistoryFile::empty(m_path, &failure))
-        return {false, HistoryMessages::cannotClear(failure, m_path)};
-    return {true, movedTo.isEmpty() ? QString() : HistoryMessages::movedAside(movedTo, m_path)};
+    const HistoryFile::KeptCopy aside = HistoryFile::setAsideUnread(m_path, m_loadReport);
+    if (aside.failure)
+        return HistoryMessages::cannotClear(aside.failure, m_path);
+    if (!aside.path.isEmpty()) // said over the emptied table
+        QTimer::singleShot(0, this, [this, text = HistoryMessages::movedAside(aside.path, m_path)] { emit notice(text); });
+    const HistoryFile::SaveReport report = m_saver.empty();
+    tellKept(report);
+    if (report.failure)
+        return HistoryMessages::cannotClear(report.failure, m_path);
+    return {};
 }
 
 int HistoryTable::recordCount() const

@@ -25,29 +25,26 @@ public:
     QString open();
 
     // Appends `record` as the last row; a full history first drops its
-    // oldest record into the overflow file and numbers the rest again from 1.
-    // Returns what to tell the player about the overflow, or nothing.
-    QString append(const HistoryRecord& record);
+    // oldest record into the overflow file (see notice()) and numbers the
+    // rest again from 1.
+    void append(const HistoryRecord& record);
 
     struct SaveResult {
         bool saved = false;
         QString problem; // what to tell the player; empty when nothing is worth a word
     };
     // Writes every record row to the file; a file that must never be
-    // replaced is left alone.
-    SaveResult save();
+    // replaced is left alone. After a game a save may wait for the close
+    // (see HistoryFile::Saver).
+    SaveResult save(HistoryFile::Moment moment = HistoryFile::Moment::AtClose);
     // Writes the file as it will be once `pending` is appended; the table
     // stays as it is.
     SaveResult saveWith(const HistoryRecord& pending);
 
     // Empties the file (the table stays as it is); a file the load refused
-    // unread is moved aside first. Returns whether it was emptied and what to
-    // tell the player: why not, or where the unread file went.
-    struct EmptyResult {
-        bool emptied = false;
-        QString told;
-    };
-    EmptyResult emptyFile();
+    // unread is moved aside first (see notice()). Returns what to tell the
+    // player when it could not be emptied, else empty.
+    QString emptyFile();
 
     // What the table holds, for those who read it: records are numbered from
     // 1 in file order, and changed() follows every load, append or removal.
@@ -63,19 +60,25 @@ public:
 
 signals:
     void changed();
+    // Something the player should know although nothing failed: another
+    // file found in place of the history was kept under another name, the
+    // oldest records of a full history went to the overflow file (said once
+    // the handler that appended has returned), an unread file was moved aside.
+    void notice(const QString& text);
 
 private:
-    SaveResult write(const HistoryRecord* pending);
+    SaveResult write(const HistoryRecord* pending, HistoryFile::Moment moment);
+    void tellKept(const HistoryFile::SaveReport& report);
     // Keeps the top `rows` rows in the overflow file, those not kept yet.
     void overflow(int rows);
 
     FlexGrid* m_grid;
     QString m_path;
+    HistoryFile::Saver m_saver; // knows the file it read or last wrote
     qint16 m_rowNumber = 0;
     bool m_mustNotReplace = false; // the file could not be read or kept
     HistoryFile::ReadReport m_loadReport;
     bool m_unsaved = false;
     HistoryFile::Overflow m_overflow;
-    int m_overflowed = 0;     // top rows already in the overflow file
-    QString m_overflowNotice; // for the player, at the next append
+    int m_overflowed = 0; // top rows already in the overflow file
 };

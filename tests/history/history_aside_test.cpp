@@ -65,9 +65,7 @@ private slots:
         if (before != "-")
             put(HistoryFile::overflowPath(path), before);
         const HistoryRecord added = before == "-" ? record(1) : record(2);
-        FileFailure failure;
-        QVERIFY(HistoryFile::appendOverflow(path, {added}, &failure));
-        QVERIFY(!failure);
+        QVERIFY(!HistoryFile::appendOverflow(path, {added}));
         QCOMPARE(bytesOf(HistoryFile::overflowPath(path)), after);
         QCOMPARE(HistoryFile::overflowPath(path), path + QStringLiteral(".overflow"));
         QVERIFY(!QFile::exists(path)); // the history itself is not touched
@@ -95,9 +93,7 @@ private slots:
             QSKIP("no symbolic links here");
         if (kind == QLatin1String("link"))
             put(other, "secret");
-        FileFailure failure;
-        QVERIFY(!HistoryFile::appendOverflow(path, {record(1)}, &failure));
-        QCOMPARE(failure.problem, FileProblem::NotRegular);
+        QCOMPARE(HistoryFile::appendOverflow(path, {record(1)}).problem, FileProblem::NotRegular);
         if (kind == QLatin1String("link"))
             QCOMPARE(bytesOf(other), QByteArray("secret"));
         else
@@ -159,9 +155,9 @@ private slots:
         load.failure = {FileProblem(problem), 0};
         load.copyFailed = copyFailed;
 
-        QString movedTo = QStringLiteral("stale");
-        FileFailure failure;
-        QCOMPARE(HistoryFile::setAsideUnread(path, load, &movedTo, &failure), mayEmpty);
+        const HistoryFile::KeptCopy aside = HistoryFile::setAsideUnread(path, load);
+        const QString& movedTo = aside.path;
+        QCOMPARE(!aside.failure, mayEmpty);
         QCOMPARE(bytesOf(path + QStringLiteral(".kept-1")), QByteArray("an earlier copy"));
         if (moved) {
             QCOMPARE(movedTo, path + QStringLiteral(".kept-2"));
@@ -173,7 +169,7 @@ private slots:
             QCOMPARE(filesIn(dir).size(), 2);
         }
         if (!mayEmpty)
-            QCOMPARE(failure.problem, FileProblem(problem));
+            QCOMPARE(aside.failure.problem, FileProblem(problem));
     }
 
     // Through a link, the file moves beside where it really is and the link
@@ -189,12 +185,12 @@ private slots:
             QSKIP("no symbolic links here");
         HistoryFile::ReadReport load;
         load.failure = {FileProblem::TooLarge, 0};
-        QString movedTo;
-        QVERIFY(HistoryFile::setAsideUnread(path, load, &movedTo));
-        QCOMPARE(movedTo, real + QStringLiteral(".kept-1"));
-        QCOMPARE(bytesOf(movedTo), QByteArray("unread bytes"));
+        const HistoryFile::KeptCopy aside = HistoryFile::setAsideUnread(path, load);
+        QVERIFY(!aside.failure);
+        QCOMPARE(aside.path, real + QStringLiteral(".kept-1"));
+        QCOMPARE(bytesOf(aside.path), QByteArray("unread bytes"));
         QVERIFY(QFileInfo(path).isSymLink());
-        QVERIFY(HistoryFile::empty(path));
+        QVERIFY(HistoryFile::empty(path).saved());
         QCOMPARE(QFileInfo(real).size(), 0);
     }
 
@@ -204,9 +200,9 @@ private slots:
         QTemporaryDir dir;
         HistoryFile::ReadReport load;
         load.failure = {FileProblem::TooLarge, 0};
-        QString movedTo;
-        QVERIFY(HistoryFile::setAsideUnread(dir.filePath(HistoryFile::kFileName), load, &movedTo));
-        QVERIFY(movedTo.isEmpty());
+        const HistoryFile::KeptCopy aside = HistoryFile::setAsideUnread(dir.filePath(HistoryFile::kFileName), load);
+        QVERIFY(!aside.failure);
+        QVERIFY(aside.path.isEmpty());
         QVERIFY(filesIn(dir).isEmpty());
     }
 };

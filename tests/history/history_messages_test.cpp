@@ -11,13 +11,21 @@ namespace {
 
 // Absolute on every platform ("/..." on Linux, "C:/..." on Windows).
 const QString kPath = QDir::rootPath() + QStringLiteral("home/player/Sync/date.txt");
+// The lock on the history: its folder.
+const QString kFolder = QDir::rootPath() + QStringLiteral("home/player/Sync");
+
+const QString kKept = kPath + QStringLiteral(".kept-1");
+
+const FileProblem kProblems[] = {FileProblem::NoPermission, FileProblem::ReadOnlyFileSystem, FileProblem::DiskFull,
+                                 FileProblem::TooLarge,     FileProblem::NotRegular,         FileProblem::NoFolder,
+                                 FileProblem::InUse,        FileProblem::ForeignLink,        FileProblem::Other};
 
 // What is left once the paths, the program's name and the names of the
 // encodings are taken out.
 QString withoutNames(QString text)
 {
-    for (const char* suffix : {".kept-1", ".overflow", ""})
-        text.remove(QDir::toNativeSeparators(kPath + QLatin1String(suffix)));
+    for (const QString& path : {kKept, kPath + QStringLiteral(".overflow"), kPath, kFolder})
+        text.remove(QDir::toNativeSeparators(path));
     for (const char* name : {"Quimbel", "UTF-8", "Shift_JIS", "CP932"})
         text.remove(QLatin1String(name));
     return text;
@@ -30,7 +38,7 @@ HistoryFile::ReadReport loaded(int records, int unreadable, bool utf8 = false)
     report.records = records;
     report.unreadableLines = unreadable;
     report.readsAsUtf8 = utf8;
-    report.keptCopy = kPath + QStringLiteral(".kept-1");
+    report.keptCopy = kKept;
     return report;
 }
 
@@ -48,10 +56,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cause"); // empty: the message names none
 
-        const FileProblem problems[] = {FileProblem::NoPermission, FileProblem::DiskFull, FileProblem::TooLarge,
-                                        FileProblem::NotRegular,   FileProblem::NoFolder, FileProblem::InUse,
-                                        FileProblem::Other};
-        for (FileProblem problem : problems) {
+        for (FileProblem problem : kProblems) {
             const FileFailure failure{problem, 5};
             const QString cause = HistoryMessages::cause(failure);
             const QByteArray name = QByteArray::number(int(problem));
@@ -65,10 +70,13 @@ private slots:
             QTest::newRow("copy " + name) << HistoryMessages::cannotLoad(notKept, kPath) << cause;
             QTest::newRow("lost " + name) << HistoryMessages::notSaved(unreadable, kPath) << cause;
             QTest::newRow("lost, no copy " + name) << HistoryMessages::notSaved(notKept, kPath) << cause;
+            QTest::newRow("not locked " + name) << HistoryMessages::notLocked(failure, kPath, kFolder) << cause;
             QTest::newRow("overflow not kept " + name)
                 << HistoryMessages::overflowNotKept(failure, kPath + QStringLiteral(".overflow")) << cause;
         }
-        QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath) << QString();
+        QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath, kFolder) << QString();
+        QTest::newRow("another file kept")
+            << HistoryMessages::otherFileKept(kKept, kPath) << QDir::toNativeSeparators(kKept);
         QTest::newRow("lines set aside") << HistoryMessages::loadNotice(loaded(2, 1), kPath) << QString();
         QTest::newRow("UTF-8") << HistoryMessages::loadNotice(loaded(0, 3, true), kPath) << QString();
         QTest::newRow("too many records")
@@ -101,10 +109,9 @@ private slots:
     void causesDiffer()
     {
         QSet<QString> seen;
-        for (FileProblem p : {FileProblem::NoPermission, FileProblem::DiskFull, FileProblem::TooLarge,
-                              FileProblem::NotRegular, FileProblem::NoFolder, FileProblem::InUse, FileProblem::Other})
+        for (FileProblem p : kProblems)
             seen.insert(HistoryMessages::cause({p, 28}));
-        QCOMPARE(seen.size(), 7);
+        QCOMPARE(seen.size(), qsizetype(std::size(kProblems)));
         QVERIFY(HistoryMessages::cause({FileProblem::Other, 28}).contains(QStringLiteral("28")));
     }
 
@@ -147,6 +154,14 @@ private slots:
         notKept.copyFailed = true;
         QVERIFY(HistoryMessages::loadNotice(notKept, kPath).isEmpty());
         QVERIFY(HistoryMessages::loadNotice(HistoryFile::ReadReport(), kPath).isEmpty());
+    }
+
+    // Where the lock is, so that the player can find what holds it.
+    void lockMessagesSayWhereTheLockIs()
+    {
+        const QString where = QStringLiteral("ロックの場所: ") + QDir::toNativeSeparators(kFolder);
+        QVERIFY(HistoryMessages::alreadyOpen(kPath, kFolder).endsWith(where));
+        QVERIFY(HistoryMessages::notLocked({FileProblem::NoPermission, 13}, kPath, kFolder).endsWith(where));
     }
 
     void pathIsAbsolute()
