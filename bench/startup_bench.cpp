@@ -53,9 +53,16 @@ bool titled(Display* display, Window window, Atom property)
     return match;
 }
 
+bool viewable(Display* display, Window window)
+{
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
 // The program's window, at most three levels under the root (the window
-// manager's frame holds it), or None.
-Window findWindow(Display* display, Window parent, Atom netName, int depth = 0)
+// manager's frame holds it), or None. With `mapped`, only a viewable one:
+// Qt's client leader window bears the same title and is never mapped.
+Window findWindow(Display* display, Window parent, Atom netName, bool mapped, int depth = 0)
 {
     Window root = None, up = None;
     Window* children = nullptr;
@@ -64,20 +71,15 @@ Window findWindow(Display* display, Window parent, Atom netName, int depth = 0)
         return None;
     Window found = None;
     for (unsigned int i = 0; i < count && found == None; ++i) {
-        if (titled(display, children[i], netName) || titled(display, children[i], XA_WM_NAME))
+        if ((titled(display, children[i], netName) || titled(display, children[i], XA_WM_NAME))
+            && (!mapped || viewable(display, children[i])))
             found = children[i];
         else if (depth < 2)
-            found = findWindow(display, children[i], netName, depth + 1);
+            found = findWindow(display, children[i], netName, mapped, depth + 1);
     }
     if (children)
         XFree(children);
     return found;
-}
-
-bool viewable(Display* display, Window window)
-{
-    XWindowAttributes attributes{};
-    return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
 
 // One start: nanoseconds from the exec to the window viewable, or -1.
@@ -103,12 +105,9 @@ qint64 startOnce(Display* display, const QByteArray& program, const QString& fol
     }
 
     qint64 shownNs = -1;
-    Window window = None;
     const qint64 deadline = t0 + 20'000'000'000;
     while (Bench::monotonicNs() < deadline) {
-        if (window == None)
-            window = findWindow(display, DefaultRootWindow(display), netName);
-        if (window != None && viewable(display, window)) {
+        if (findWindow(display, DefaultRootWindow(display), netName, true) != None) {
             shownNs = Bench::monotonicNs() - t0;
             break;
         }
@@ -122,7 +121,7 @@ qint64 startOnce(Display* display, const QByteArray& program, const QString& fol
     waitpid(pid, nullptr, 0);
     // The server drops the window with the connection; wait for that, so the
     // next start can't find this one.
-    for (int i = 0; i < 4000 && findWindow(display, DefaultRootWindow(display), netName) != None; ++i)
+    for (int i = 0; i < 4000 && findWindow(display, DefaultRootWindow(display), netName, false) != None; ++i)
         usleep(500);
     return shownNs;
 }
@@ -171,17 +170,19 @@ int main(int argc, char* argv[])
 
     std::printf("start-up, exec to window viewable, %d runs each, display %s\n", runs, qgetenv("DISPLAY").constData());
     for (auto [name, v] : {std::pair{"no history", &emptyMs}, std::pair{"32766 records", &fullMs}}) {
-        std::printf("%-14s median %7.1f ms, min %7.1f, max %7.1f  goal <= 300 ms\n", name, Bench::median(*v),
+        std::printf("%-14s median %7.1f ms, min %7.1f, max %7.1f\n", name, Bench::median(*v),
                     *std::min_element(v->begin(), v->end()), Bench::maximum(*v));
     }
-    std::printf("\n");
     const double empty = Bench::median(emptyMs);
     const double full = Bench::median(fullMs);
+    std::printf("full history / none: %.2f  goal: each <= 300 ms, the full history <= 1.3x none\n\n", full / empty);
     Bench::result(QStringLiteral("Start-up, exec to window shown (Xvfb, no history)"),
                   QStringLiteral("median %1 (max %2)").arg(Bench::ms(empty), Bench::ms(Bench::maximum(emptyMs))),
                   QStringLiteral("≤ 300 ms"), empty <= 300);
     Bench::result(QStringLiteral("Start-up, exec to window shown (Xvfb, %1 records)").arg(kMaxHistoryRecords),
-                  QStringLiteral("median %1 (max %2)").arg(Bench::ms(full), Bench::ms(Bench::maximum(fullMs))),
-                  QStringLiteral("≤ 300 ms"), full <= 300);
+                  QStringLiteral("median %1 (max %2) = %3× no history")
+                      .arg(Bench::ms(full), Bench::ms(Bench::maximum(fullMs)))
+                      .arg(full / empty, 0, 'f', 2),
+                  QStringLiteral("≤ 300 ms and ≤ 1.3× no history"), full <= 300 && full <= 1.3 * empty);
     return 0;
 }

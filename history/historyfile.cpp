@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <array>
@@ -223,45 +222,21 @@ std::optional<HistoryRecord> toRecord(const Item* items)
     return record;
 }
 
-void setFailure(FileFailure* out, FileFailure failure)
+// Writes the bytes under the first free "<path>.kept-N", with the mode of
+// the file at path. Never replaces a file, even one that appears meanwhile.
+KeptCopy keepBytes(const QString& path, QByteArrayView bytes)
 {
-    if (out)
-        *out = failure;
-}
-
-// Writes the bytes under the first free "<path>.kept-N". Opening with
-// NewOnly never replaces a file, even one that appears meanwhile.
-QString keepBytes(const QString& path, QByteArrayView bytes, FileFailure* failure = nullptr)
-{
+    const RegularFile::Status original = RegularFile::probe(path);
     for (int n = 1; n <= 100000; ++n) {
         const QString candidate = QStringLiteral("%1.kept-%2").arg(path).arg(n);
-        QFile copy(candidate);
-        RegularFile::clearLastFailure();
-        if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            FileFailure why;
-            RegularFile::clearLastFailure();
-            if (copy.write(bytes.data(), bytes.size()) != bytes.size() || !copy.flush())
-                why = RegularFile::lastFailure();
-            else
-                why = RegularFile::sync(copy.handle());
-            copy.close();
-            if (!why && copy.error() != QFileDevice::NoError)
-                why = RegularFile::lastFailure();
-            if (!why)
-                return candidate;
-            copy.remove();
-            setFailure(failure, why);
-            return {};
-        }
-        const FileFailure why = RegularFile::lastFailure();
+        const FileFailure why = RegularFile::createNew(candidate, bytes, original);
+        if (!why)
+            return {candidate, {}};
         const QFileInfo taken(candidate);
-        if (!taken.exists() && !taken.isSymLink()) {
-            setFailure(failure, why); // not a name clash: the folder can't take the copy
-            return {};
-        }
+        if (!taken.exists() && !taken.isSymLink())
+            return {{}, why}; // not a name clash: the folder can't take the copy
     }
-    setFailure(failure, {FileProblem::Other, 0});
-    return {};
+    return {{}, {FileProblem::Other, 0}};
 }
 
 // The whole file as bytes, in memory: a history at its limit is under 2 MiB.
@@ -274,38 +249,6 @@ QByteArray encodeAll(const std::function<bool(HistoryRecord&)>& next)
         record = HistoryRecord(); // nothing is carried from one record to the next
     }
     return bytes;
-}
-
-// The atomic save: a temporary file beside the target, flushed to disk, then
-// renamed over it. Sets *noTemporary when the temporary file could not even
-// be made, which leaves the target as it was.
-FileFailure saveBeside(const QString& path, const QByteArray& bytes, bool* noTemporary)
-{
-    *noTemporary = false;
-    QSaveFile file(path);
-    RegularFile::clearLastFailure();
-    if (!file.open(QIODevice::WriteOnly)) {
-        *noTemporary = true;
-        return RegularFile::lastFailure();
-    }
-    RegularFile::clearLastFailure();
-    // commit() flushes Qt's buffer too, but then ignores a failure (a full
-    // disk, say) and renames the cut-off file over the old one: flush and
-    // sync here, where a failure can still cancel.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const FileFailure why = RegularFile::lastFailure();
-        file.cancelWriting();
-        return why;
-    }
-    if (const FileFailure why = RegularFile::sync(file.handle())) {
-        file.cancelWriting();
-        return why;
-    }
-    RegularFile::clearLastFailure();
-    if (!file.commit())
-        return RegularFile::lastFailure();
-    RegularFile::syncFolderOf(path);
-    return {};
 }
 
 } // namespace
@@ -409,10 +352,12 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
                 bool keepCopyAlways)
 {
     ReadReport report;
-    QByteArray bytes;
-    report.failure = RegularFile::read(path, kMaxFileBytes, &bytes, &report.missing);
+    RegularFile::Contents contents = RegularFile::read(path, kMaxFileBytes);
+    report.failure = contents.failure;
+    report.missing = contents.missing;
     if (report.failure || report.missing)
         return report;
+    QByteArray bytes = std::move(contents.bytes);
 
     // Only the newest records fit the table. A record takes six separators
     // (commas or line ends) and one after it, so a file with few enough of
@@ -438,10 +383,10 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     report.records = decoded.records;
     report.unreadableLines = decoded.unreadableLines;
     if (keepCopyAlways || decoded.unreadableLines > 0 || decoded.records > kMaxHistoryRecords) {
-        FileFailure why;
-        report.keptCopy = keepBytes(path, bytes, &why);
+        const KeptCopy kept = keepBytes(path, bytes);
+        report.keptCopy = kept.path;
         if (report.keptCopy.isEmpty()) {
-            report.failure = why ? why : FileFailure{FileProblem::Other, 0};
+            report.failure = kept.failure;
             report.copyFailed = true;
         }
     }
@@ -453,85 +398,163 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     return report;
 }
 
-bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next, FileFailure* failure)
+Saver::Saver(QString path)
+    : m_path(std::move(path))
 {
-    const QByteArray bytes = encodeAll(next);
-    const RegularFile::Status status = RegularFile::probe(path);
-    if (status.kind == RegularFile::Kind::NotRegular) {
-        setFailure(failure, {FileProblem::NotRegular, 0});
-        return false;
+}
+
+ReadReport Saver::read(const std::function<void(const HistoryRecord&)>& onRecord, bool keepCopyAlways)
+{
+    // Looked at before the read: a file swapped in meanwhile is then kept at
+    // the next save rather than taken for the one read.
+    const RegularFile::Status status = RegularFile::probe(m_path);
+    ReadReport report = HistoryFile::read(m_path, onRecord, keepCopyAlways);
+    m_known = status.identity;
+    m_knowsFile = status.kind == RegularFile::Kind::Regular || status.kind == RegularFile::Kind::Missing;
+    m_ownFrom = -1;
+    return report;
+}
+
+SaveReport Saver::write(const std::function<bool(HistoryRecord&)>& next, Moment moment)
+{
+    return save(encodeAll(next), moment);
+}
+
+SaveReport Saver::empty()
+{
+    return save(QByteArray(), Moment::AtClose);
+}
+
+SaveReport Saver::save(const QByteArray& bytes, Moment moment)
+{
+    using RegularFile::Kind;
+    SaveReport report;
+    const RegularFile::Status status = RegularFile::probe(m_path);
+    if (status.kind == Kind::NotRegular) {
+        report.failure = {FileProblem::NotRegular, 0};
+        return report;
     }
-    if (status.kind == RegularFile::Kind::Unknown) {
-        setFailure(failure, status.failure);
-        return false;
+    if (status.kind == Kind::Unknown) {
+        report.failure = status.failure;
+        return report;
     }
-    if (status.kind == RegularFile::Kind::Regular && status.size > kMaxFileBytes) {
-        setFailure(failure, {FileProblem::TooLarge, 0}); // no history of ours: not ours to replace
-        return false;
+    if (status.kind == Kind::Regular && status.size > kMaxFileBytes) {
+        report.failure = {FileProblem::TooLarge, 0}; // no history of ours: not ours to replace
+        return report;
     }
 
-    // The old bytes, when the file may hold exactly the new ones (then there
-    // is nothing to write) or when they may have to be put back.
     QByteArray old;
-    bool oldRead = false;
-    const auto readOld = [&] {
-        bool missing = false;
-        oldRead = status.kind == RegularFile::Kind::Regular
-            && !RegularFile::read(path, kMaxFileBytes, &old, &missing) && !missing;
-        return oldRead;
+    if (status.kind == Kind::Regular) {
+        RegularFile::Contents contents = RegularFile::read(m_path, kMaxFileBytes);
+        if (contents.failure && !status.unwritable) {
+            report.failure = contents.failure;
+            return report;
+        }
+        old = std::move(contents.bytes);
+    }
+    const auto saved = [&](const RegularFile::Identity& identity) {
+        m_known = identity;
+        m_knowsFile = true;
+        return report;
     };
-    if (status.kind == RegularFile::Kind::Regular && status.size == bytes.size() && readOld() && old == bytes)
-        return true;
+    // The file as this save leaves it is the history's own, even one whose
+    // old bytes were put back after a failure.
+    const auto done = [&](const RegularFile::Written& written) {
+        if (written.identity.exists)
+            saved(written.identity);
+        report.failure = written.failure;
+        return report;
+    };
+    if (status.kind == Kind::Regular && old == bytes)
+        return saved(status.identity);
     // A history the player made read-only stays as it is, even where its
     // folder would let it be replaced.
-    if (status.kind == RegularFile::Kind::Regular && !status.writable) {
-        setFailure(failure, {FileProblem::NoPermission, 0});
-        return false;
+    if (status.kind == Kind::Regular && status.unwritable) {
+        report.failure = status.unwritable;
+        return report;
     }
 
-    bool noTemporary = false;
-    FileFailure why = saveBeside(path, bytes, &noTemporary);
-    // A folder that takes no new file may still hold a writable history:
-    // write it in place, as a plain save would.
-    // So may one where the new file cannot be renamed over the old one (a
-    // sticky folder, the history owned by another user but writable).
-    const bool renameRefused = why.problem == FileProblem::NoPermission;
-    if (why && (noTemporary || renameRefused) && status.kind == RegularFile::Kind::Regular
-        && (oldRead || readOld()))
-        why = RegularFile::overwrite(path, bytes, old);
-    if (why) {
-        setFailure(failure, why);
-        return false;
+    // Not the file read or last written: someone else's, kept whole first.
+    bool oldSafe = old.isEmpty();
+    if (m_knowsFile && status.kind == Kind::Regular && status.identity != m_known && !old.isEmpty()) {
+        const KeptCopy kept = keepBytes(m_path, old);
+        if (kept.failure) {
+            report.failure = kept.failure;
+            return report;
+        }
+        report.otherKept = kept.path;
+        oldSafe = true;
+    } else if (status.kind == Kind::Regular && bytes.startsWith(old)) {
+        const qint64 at = old.size();
+        m_ownFrom = -1;
+        const SaveReport appended = done(RegularFile::writeTail(status, at, QByteArrayView(bytes).sliced(at), {}));
+        if (appended.saved())
+            m_ownFrom = at;
+        return appended;
+    } else if (m_knowsFile && status.kind == Kind::Regular && status.identity == m_known && m_ownFrom >= 0
+               && m_ownFrom <= old.size() && m_ownFrom <= bytes.size()
+               && QByteArrayView(bytes).first(m_ownFrom) == QByteArrayView(old).first(m_ownFrom)) {
+        // Only what this run's last save added changes (the record of a
+        // game, saved before its box and again after it): only that is
+        // written again, and no older record is ever at risk.
+        const qint64 at = m_ownFrom;
+        return done(RegularFile::writeTail(status, at, QByteArrayView(bytes).sliced(at), QByteArrayView(old).sliced(at)));
     }
-    return true;
+    m_ownFrom = -1;
+
+    if (status.kind == Kind::Missing || status.links == 1) {
+        const RegularFile::Written written = RegularFile::replace(status, bytes);
+        if (!written.failure)
+            return saved(written.identity);
+        if (!written.cannotReplace || status.kind != Kind::Regular
+            || written.failure.problem == FileProblem::ReadOnlyFileSystem) {
+            report.failure = written.failure;
+            return report;
+        }
+    }
+
+    // Over itself: a cut-short write must not take the old bytes with it.
+    QString safetyCopy;
+    if (!oldSafe && !bytes.isEmpty()) {
+        safetyCopy = keepBytes(m_path, old).path;
+        if (safetyCopy.isEmpty() && moment != Moment::AtClose) {
+            report.deferred = true;
+            return report;
+        }
+    }
+    const RegularFile::Written written = RegularFile::overwrite(status, bytes, old);
+    if (!written.failure && !safetyCopy.isEmpty())
+        RegularFile::remove(safetyCopy);
+    return done(written);
 }
 
-bool write(const QString& path, const QList<HistoryRecord>& records, FileFailure* failure)
+SaveReport write(const QString& path, const std::function<bool(HistoryRecord&)>& next)
+{
+    return Saver(path).write(next);
+}
+
+SaveReport write(const QString& path, const QList<HistoryRecord>& records)
 {
     qsizetype i = 0;
-    return write(
-        path,
-        [&](HistoryRecord& record) {
-            if (i == records.size())
-                return false;
-            record = records[i++];
-            return true;
-        },
-        failure);
+    return write(path, [&](HistoryRecord& record) {
+        if (i == records.size())
+            return false;
+        record = records[i++];
+        return true;
+    });
 }
 
-bool empty(const QString& path, FileFailure* failure)
+SaveReport empty(const QString& path)
 {
-    return write(path, QList<HistoryRecord>(), failure);
+    return Saver(path).empty();
 }
 
-QString keepCopy(const QString& path)
+KeptCopy keepCopy(const QString& path)
 {
-    QByteArray bytes;
-    bool missing = false;
-    if (RegularFile::read(path, kMaxFileBytes, &bytes, &missing) || missing)
-        return {};
-    return keepBytes(path, bytes);
+    const RegularFile::Contents contents = RegularFile::read(path, kMaxFileBytes);
+    if (contents.failure || contents.missing)
+        return {{}, contents.failure};
+    return keepBytes(path, contents.bytes);
 }
 
 QString realPath(const QString& path)

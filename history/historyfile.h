@@ -3,6 +3,7 @@
 
 #include "fileproblem.h"
 #include "historyrecord.h"
+#include "regularfile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -77,28 +78,81 @@ struct ReadReport {
 ReadReport read(const QString& path, const std::function<void(const HistoryRecord&)>& onRecord,
                 bool keepCopyAlways = false);
 
-// Writes the whole history safely: to a temporary file beside the target,
-// flushed to disk, then renamed over it; through a symbolic link, which stays.
-// Where no temporary file can be made (a read-only folder holding a writable
-// file) the file is written in place, flushed to disk. Nothing is written
-// when the file already holds exactly these bytes. Anything but a regular
-// file, and a file without write permission, is never replaced. On failure
-// the old file keeps its bytes, false is returned and *failure says why.
-bool write(const QString& path, const QList<HistoryRecord>& records, FileFailure* failure = nullptr);
+// What a save did.
+struct SaveReport {
+    FileFailure failure; // the save failed, and the old file keeps its bytes
+    // Nothing written yet: the file could only be rewritten over itself, with
+    // no copy of its bytes to be had first, and that waits for the close.
+    bool deferred = false;
+    // Another file had been put in place of the one read or last written: it
+    // was kept whole under this name before the history was saved.
+    QString otherKept;
 
-// The same, pulling records one by one: next() fills the record and returns
-// true, or returns false at the end.
-bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next, FileFailure* failure = nullptr);
+    bool saved() const { return !failure && !deferred; }
+};
 
-// Leaves path existing with 0 bytes (no byte-order mark), by a safe save of
-// nothing.
-bool empty(const QString& path, FileFailure* failure = nullptr);
+// When a save is made: a save at the close is the last chance.
+enum class Moment { AfterGame, AtClose };
+
+// One run's saves of one history. It remembers which file it last read or
+// wrote (device, inode, size, time), so that a file put in its place
+// meanwhile, or changed by anyone else, is kept whole beside it (see
+// keepCopy) instead of being overwritten.
+//
+// A save keeps the file what it was: its owner, group, mode and links.
+// - New bytes that extend the old ones (a game added to a file in the
+//   game's own format) are written at the end, flushed to disk; so are new
+//   bytes that differ from the old ones only in what this run's last save
+//   added there.
+// - Otherwise a new file beside it, flushed, is renamed over it, where the
+//   new file can have the old one's owner, group and mode and the old one
+//   has no other links; through a symbolic link, which stays.
+// - Failing that, the file is written over itself, flushed, once its old
+//   bytes are safe in a copy beside it, which goes again after the save;
+//   where no copy can be made, only at the close.
+// Nothing is written when the file already holds exactly these bytes.
+// Anything but a regular file, a file without write permission, and a link
+// made by another user are never replaced. On failure the old file keeps
+// its bytes.
+class Saver {
+public:
+    explicit Saver(QString path);
+
+    // As HistoryFile::read, remembering the file read.
+    ReadReport read(const std::function<void(const HistoryRecord&)>& onRecord, bool keepCopyAlways = false);
+
+    // Saves the whole history, pulling records one by one: next() fills the
+    // record and returns true, or returns false at the end.
+    SaveReport write(const std::function<bool(HistoryRecord&)>& next, Moment moment = Moment::AtClose);
+
+    // Leaves the file existing with 0 bytes (no byte-order mark).
+    SaveReport empty();
+
+    const QString& path() const { return m_path; }
+
+private:
+    SaveReport save(const QByteArray& bytes, Moment moment);
+
+    QString m_path;
+    bool m_knowsFile = false; // else whatever is there counts as the history's own
+    RegularFile::Identity m_known;
+    qint64 m_ownFrom = -1; // the file's bytes from here on are those this run's last save added
+};
+
+// A save with no memory of the file: whatever is at path is the history's.
+SaveReport write(const QString& path, const QList<HistoryRecord>& records);
+SaveReport write(const QString& path, const std::function<bool(HistoryRecord&)>& next);
+SaveReport empty(const QString& path);
+
+struct KeptCopy {
+    QString path; // of the copy; empty when there was no file or on failure
+    FileFailure failure;
+};
 
 // Copies the file's bytes beside it as "<name>.kept-1", "-2", ..., taking the
-// first name that is free, so an earlier copy is never replaced. Returns the
-// copy's path, or an empty text when the file can't be read or the copy
-// can't be written.
-QString keepCopy(const QString& path);
+// first name that is free, so an earlier copy is never replaced. The copy
+// has the file's mode, so it shows nobody more than the file did.
+KeptCopy keepCopy(const QString& path);
 
 // Where the history really is: absolute, symbolic links followed (even one
 // that points nowhere yet), the folder canonical. Two paths to one history

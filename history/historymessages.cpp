@@ -18,6 +18,8 @@ QString cause(const FileFailure& failure)
         break;
     case FileProblem::NoPermission:
         return QStringLiteral("アクセスする権限がありません");
+    case FileProblem::ReadOnlyFileSystem:
+        return QStringLiteral("読み取り専用のファイルシステムです");
     case FileProblem::DiskFull:
         return QStringLiteral("ディスクの空き容量が足りません");
     case FileProblem::TooLarge:
@@ -28,6 +30,8 @@ QString cause(const FileFailure& failure)
         return QStringLiteral("保存先のフォルダーがありません");
     case FileProblem::InUse:
         return QStringLiteral("別の Quimbel が使用中です");
+    case FileProblem::ForeignLink:
+        return QStringLiteral("ほかのユーザーが作ったシンボリックリンクです");
     case FileProblem::Other:
         break;
     }
@@ -67,9 +71,28 @@ QString notSaved(const HistoryFile::ReadReport& report, const QString& path)
         .arg(cause(report.failure), shownPath(path));
 }
 
-QString alreadyOpen(const QString& path)
+QString otherFileKept(const QString& keptPath, const QString& path)
 {
-    return QStringLiteral("Quimbel はこの履歴ですでに起動しています。\n履歴ファイル: %1").arg(shownPath(path));
+    return QStringLiteral("履歴ファイルが、このプログラムの外で置き換えられたか書き換えられていました。\n"
+                          "そのファイルは別の名前で残し、今回の履歴を保存しました。\n残したファイル: %1\n履歴ファイル: %2")
+        .arg(shownPath(keptPath), shownPath(path));
+}
+
+QString alreadyOpen(const QString& path, const QString& lockPath)
+{
+    return QStringLiteral("Quimbel はこの履歴ですでに起動しています。\n"
+                          "先に起動した Quimbel を閉じてから、もう一度起動してください。\n"
+                          "履歴ファイル: %1\nロックの場所: %2")
+        .arg(shownPath(path), shownPath(lockPath));
+}
+
+QString notLocked(const FileFailure& failure, const QString& path, const QString& lockPath)
+{
+    return QStringLiteral("この履歴をロックできませんでした（%1）。\n"
+                          "このまま遊べますが、同じ履歴で Quimbel をもう一つ起動しても気づくことができません。"
+                          "その場合、後から閉じた方が、もう一方の記録を上書きします。\n"
+                          "履歴ファイル: %2\nロックの場所: %3")
+        .arg(cause(failure), shownPath(path), shownPath(lockPath));
 }
 
 } // namespace HistoryMessages

@@ -26,8 +26,17 @@ QString cannotClear(const FileFailure& failure, const QString& path);
 // At the close, after a load that failed: the games of this run are lost.
 QString notSaved(const HistoryFile::ReadReport& report, const QString& path);
 
-// A second copy started on a history that one already has open.
-QString alreadyOpen(const QString& path);
+// A save found another file in place of the history it read or last wrote,
+// kept that one under keptPath, and saved the history.
+QString otherFileKept(const QString& keptPath, const QString& path);
+
+// A second copy started on a history that one already has open; lockPath is
+// what holds the lock.
+QString alreadyOpen(const QString& path, const QString& lockPath);
+
+// Nothing could be locked for the history (lockPath was tried): the game goes
+// on, but a second copy on it would not be noticed.
+QString notLocked(const FileFailure& failure, const QString& path, const QString& lockPath);
 
 // The path as the player knows it: absolute, with the system's separators.
 QString shownPath(const QString& path);

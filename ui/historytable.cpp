@@ -37,6 +37,7 @@ HistoryTable::HistoryTable(FlexGrid* grid, QString path, QObject* parent)
     : QObject(parent)
     , m_grid(grid)
     , m_path(std::move(path))
+    , m_saver(m_path)
 {
 }
 
@@ -49,7 +50,7 @@ QString HistoryTable::open()
     m_rowNumber = 1;
 
     // The reader hands over no more records than the table can number.
-    const auto report = HistoryFile::read(m_path, [this](const HistoryRecord& loaded) {
+    const auto report = m_saver.read([this](const HistoryRecord& loaded) {
         m_grid->setRows(m_rowNumber + 1);
         centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellText(c, m_rowNumber, loaded); });
         ++m_rowNumber;
@@ -80,26 +81,30 @@ void HistoryTable::append(const HistoryRecord& record)
     emit changed();
 }
 
-HistoryTable::SaveResult HistoryTable::save()
+HistoryTable::SaveResult HistoryTable::save(HistoryFile::Moment moment)
 {
-    return write(nullptr);
+    return write(nullptr, moment);
 }
 
 HistoryTable::SaveResult HistoryTable::saveWith(const HistoryRecord& pending)
 {
-    return write(&pending);
+    return write(&pending, HistoryFile::Moment::AfterGame);
 }
 
-HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending)
+void HistoryTable::tellKept(const HistoryFile::SaveReport& report)
+{
+    if (!report.otherKept.isEmpty())
+        emit notice(HistoryMessages::otherFileKept(report.otherKept, m_path));
+}
+
+HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, HistoryFile::Moment moment)
 {
     if (m_mustNotReplace)
         return {false, m_unsaved || pending ? HistoryMessages::notSaved(m_loadReport, m_path) : QString()};
     m_grid->setVisible(false);
     // A full history makes room as append() will.
     int row = pending && recordCount() >= kMaxHistoryRecords ? 2 + recordCount() - kMaxHistoryRecords : 1;
-    FileFailure failure;
-    const bool saved = HistoryFile::write(
-        m_path,
+    const HistoryFile::SaveReport report = m_saver.write(
         [&](HistoryRecord& out) {
             if (row < m_grid->Rows())
                 out = recordAt(row);
@@ -110,15 +115,18 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending)
             ++row;
             return true;
         },
-        &failure);
+        moment);
     m_grid->setVisible(true);
-    if (saved) {
+    tellKept(report);
+    if (report.saved()) {
         m_unsaved = false;
         return {true, {}};
     }
+    if (!report.failure)
+        return {false, {}}; // waits for the close
     // Only a failure that loses a game is worth a word: a close with nothing
     // played in a folder that takes no file says nothing.
-    return {false, m_unsaved || pending ? HistoryMessages::cannotSave(failure, m_path) : QString()};
+    return {false, m_unsaved || pending ? HistoryMessages::cannotSave(report.failure, m_path) : QString()};
 }
 
 QString HistoryTable::emptyFile()
@@ -126,9 +134,10 @@ QString HistoryTable::emptyFile()
     // Emptying would destroy what could not be kept.
     if (m_mustNotReplace)
         return HistoryMessages::cannotClear(m_loadReport.failure, m_path);
-    FileFailure failure;
-    if (!HistoryFile::empty(m_path, &failure))
-        return HistoryMessages::cannotClear(failure, m_path);
+    const HistoryFile::SaveReport report = m_saver.empty();
+    tellKept(report);
+    if (report.failure)
+        return HistoryMessages::cannotClear(report.failure, m_path);
     return {};
 }
 

@@ -31,8 +31,9 @@ public:
         QString problem; // what to tell the player; empty when nothing is worth a word
     };
     // Writes every record row to the file; a file that must never be
-    // replaced is left alone.
-    SaveResult save();
+    // replaced is left alone. After a game a save may wait for the close
+    // (see HistoryFile::Saver).
+    SaveResult save(HistoryFile::Moment moment = HistoryFile::Moment::AtClose);
     // Writes the file as it will be once `pending` is appended; the table
     // stays as it is.
     SaveResult saveWith(const HistoryRecord& pending);
@@ -55,12 +56,17 @@ public:
 
 signals:
     void changed();
+    // Something the player should know although nothing failed: another
+    // file found in place of the history was kept under another name.
+    void notice(const QString& text);
 
 private:
-    SaveResult write(const HistoryRecord* pending);
+    SaveResult write(const HistoryRecord* pending, HistoryFile::Moment moment);
+    void tellKept(const HistoryFile::SaveReport& report);
 
     FlexGrid* m_grid;
     QString m_path;
+    HistoryFile::Saver m_saver; // knows the file it read or last wrote
     qint16 m_rowNumber = 0;
     bool m_mustNotReplace = false; // the file could not be read or kept
     HistoryFile::ReadReport m_loadReport;

@@ -2,7 +2,8 @@
 ; The Windows installer: a per-user install (no administrator) into
 ; %LOCALAPPDATA%\Programs\Quimbel, a Start-menu entry that starts the game in
 ; Documents\Quimbel (where date.txt lives), and an uninstaller listed in the
-; system's apps. Built by tools/windows-package, which defines VERSION,
+; system's apps, both with the large icon quimbel.ico of the program's
+; folder. Built by tools/windows-package, which defines VERSION,
 ; VERSION4 (four numbers), STAGE (the program's folder), FILES (the
 ; uninstaller's list of them), ICON and OUTFILE.
 
@@ -26,6 +27,9 @@ InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 
+; The folder the game starts in, where its history date.txt lives.
+!define HISTORY_DIR "$DOCUMENTS\${PRODUCT}"
+
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
@@ -37,6 +41,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT} をこのコンピューターから削除します。プレイの記録 (date.txt) は削除されず、${HISTORY_DIR} にそのまま残ります。"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Japanese"
@@ -48,9 +53,6 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "GPL-3.0-or-later"
-
-; The folder the game starts in, where its history date.txt lives.
-!define HISTORY_DIR "$DOCUMENTS\${PRODUCT}"
 
 Function .onInit
     ${IfNot} ${RunningX64}
@@ -72,13 +74,13 @@ Section
     ; The shortcut's working folder is the output path when it is made.
     CreateDirectory "${HISTORY_DIR}"
     SetOutPath "${HISTORY_DIR}"
-    CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quimbel.exe" "" "$INSTDIR\quimbel.exe" 0
+    CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quimbel.exe" "" "$INSTDIR\quimbel.ico" 0
     SetOutPath "$INSTDIR"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quimbel.exe,0"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quimbel.ico"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -95,5 +97,6 @@ Section "Uninstall"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
     RMDir "${HISTORY_DIR}"
+    DetailPrint "プレイの記録 (date.txt) は削除せずに残しました。"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

@@ -26,15 +26,26 @@ QByteArray readAll(const QString& path)
 } // namespace
 
 // A save killed at any moment leaves date.txt either as it was or as the
-// save meant it to be, whole, never anything in between.
+// save meant it to be, whole, never anything in between; where it is written
+// over itself, the old bytes are whole in a copy beside it until it is done.
 class SaveCrashTest : public QObject {
     Q_OBJECT
 private slots:
+    void killedDuringSave_data();
     void killedDuringSave();
+    void killedDuringGames();
 };
+
+void SaveCrashTest::killedDuringSave_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("a new file renamed over the old") << false;
+    QTest::newRow("in place, the file having a second link") << true;
+}
 
 void SaveCrashTest::killedDuringSave()
 {
+    QFETCH(bool, linked);
     constexpr int kRecords = 20000;
     const QByteArray versions[2] = {HistoryFile::encode(history(kRecords, 0)), HistoryFile::encode(history(kRecords, 1))};
     QVERIFY(versions[0] != versions[1]);
@@ -44,11 +55,14 @@ void SaveCrashTest::killedDuringSave()
     QVERIFY(seed.open(QIODevice::WriteOnly));
     seed.write(versions[1]);
     seed.close();
+    if (linked)
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath(QStringLiteral("b.txt"))).constData()), 0);
 
     const int rounds = qEnvironmentVariableIntValue("QUIMBEL_CRASH_ROUNDS") > 0
         ? qEnvironmentVariableIntValue("QUIMBEL_CRASH_ROUNDS")
         : 60;
     int seenNew = 0;
+    int cutShort = 0;
     for (int round = 0; round < rounds; ++round) {
         QProcess child;
         child.start(QStringLiteral(QUIMBEL_SAVE_CHILD), {path, QString::number(kRecords)});
@@ -66,12 +80,77 @@ void SaveCrashTest::killedDuringSave()
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         const QByteArray now = readAll(path);
+        if (linked && now != versions[0] && now != versions[1]) {
+            // Cut short over itself: the copy holds what was there.
+            const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-?")});
+            QVERIFY2(kept.size() == 1, qPrintable(kept.join(u' ')));
+            const QByteArray copy = readAll(dir.filePath(kept.first()));
+            QVERIFY2(copy == versions[0] || copy == versions[1], qPrintable(QStringLiteral("round %1").arg(round)));
+            ++cutShort;
+            // The next round starts from a whole file.
+            QFile whole(path);
+            QVERIFY(whole.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            whole.write(copy);
+            whole.close();
+            QVERIFY(QFile::remove(dir.filePath(kept.first())));
+            continue;
+        }
         QVERIFY2(now == versions[0] || now == versions[1],
                  qPrintable(QStringLiteral("round %1: %2 bytes, neither version").arg(round).arg(now.size())));
         seenNew += now == versions[0];
+        // A copy of a save that had ended is gone; one of a save killed
+        // before it wrote over the file holds a whole version.
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-?")})) {
+            const QByteArray copy = readAll(dir.filePath(name));
+            QVERIFY(copy == versions[0] || copy == versions[1]);
+            QVERIFY(QFile::remove(dir.filePath(name)));
+        }
+        if (linked)
+            QCOMPARE(readAll(dir.filePath(QStringLiteral("b.txt"))), now);
     }
+    qInfo("%d of %d kills cut an in-place save short", cutShort, rounds);
     QVERIFY(seenNew > 0); // both versions seen: the kills land at many points
-    QVERIFY(seenNew < rounds);
+    QVERIFY(seenNew + cutShort < rounds);
+}
+
+// Games added one after another, each written at the end of the file, killed
+// at any moment: every old record stays, and what follows is whole lines.
+void SaveCrashTest::killedDuringGames()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("date.txt"));
+    QByteArray before = HistoryFile::encode(history(20000, 0));
+    QFile seed(path);
+    QVERIFY(seed.open(QIODevice::WriteOnly));
+    seed.write(before);
+    seed.close();
+
+    const int rounds = qEnvironmentVariableIntValue("QUIMBEL_CRASH_ROUNDS") > 0
+        ? qEnvironmentVariableIntValue("QUIMBEL_CRASH_ROUNDS")
+        : 30;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess child;
+        child.start(QStringLiteral(QUIMBEL_SAVER_CHILD), {path, QStringLiteral("adds")});
+        QVERIFY(child.waitForStarted(5000));
+        // Killed after a few saves, or during the first.
+        const int saves = static_cast<int>(QRandomGenerator::global()->bounded(4));
+        for (int seen = -1; seen < saves;) {
+            while (!child.canReadLine())
+                QVERIFY(child.waitForReadyRead(30000));
+            const QByteArray line = child.readLine();
+            QVERIFY2(line.startsWith("loaded") || line.startsWith("saved"), line.constData());
+            ++seen;
+        }
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(5000));
+        const QByteArray now = readAll(path);
+        QVERIFY2(now.startsWith(before), qPrintable(QStringLiteral("round %1: old records lost").arg(round)));
+        const auto read = HistoryFile::read(path, {});
+        QCOMPARE(read.unreadableLines, 0);
+        QVERIFY(read.keptCopy.isEmpty());
+        before = now;
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("date.txt")});
 }
 
 QTEST_GUILESS_MAIN(SaveCrashTest)

@@ -144,13 +144,13 @@ private slots:
         const QByteArray original = fixture("three-records.txt");
         QList<HistoryRecord> records = decodeAll(original);
 
-        QVERIFY(HistoryFile::write(path, records));
+        QVERIFY(HistoryFile::write(path, records).saved());
         QList<HistoryRecord> again;
         const auto report = HistoryFile::read(path, [&](const HistoryRecord& r) { again.append(r); });
         QCOMPARE(report.records, 3);
         QVERIFY(report.keptCopy.isEmpty());
         QCOMPARE(again, records);
-        QVERIFY(HistoryFile::write(path, again));
+        QVERIFY(HistoryFile::write(path, again).saved());
 
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -166,11 +166,11 @@ private slots:
         const QString written = dir.filePath("written.txt");
         const QString emptied = dir.filePath("emptied.txt");
         for (const QString& path : {written, emptied}) {
-            QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{exampleRecord()}));
+            QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{exampleRecord()}).saved());
             QCOMPARE(QFileInfo(path).size(), 52);
         }
-        QVERIFY(HistoryFile::write(written, QList<HistoryRecord>()));
-        QVERIFY(HistoryFile::empty(emptied));
+        QVERIFY(HistoryFile::write(written, QList<HistoryRecord>()).saved());
+        QVERIFY(HistoryFile::empty(emptied).saved());
         QVERIFY(QFileInfo::exists(written));
         QVERIFY(QFileInfo::exists(emptied));
         QCOMPARE(QFileInfo(written).size(), 0);

@@ -11,11 +11,22 @@ namespace {
 
 // Absolute on every platform ("/..." on Linux, "C:/..." on Windows).
 const QString kPath = QDir::rootPath() + QStringLiteral("home/player/Sync/date.txt");
+// The lock on the history: its folder.
+const QString kFolder = QDir::rootPath() + QStringLiteral("home/player/Sync");
 
-// What is left once the path and the program's name are taken out.
+const QString kKept = kPath + QStringLiteral(".kept-1");
+
+const FileProblem kProblems[] = {FileProblem::NoPermission, FileProblem::ReadOnlyFileSystem, FileProblem::DiskFull,
+                                 FileProblem::TooLarge,     FileProblem::NotRegular,         FileProblem::NoFolder,
+                                 FileProblem::InUse,        FileProblem::ForeignLink,        FileProblem::Other};
+
+// What is left once the paths and the program's name are taken out.
 QString withoutNames(QString text)
 {
-    return text.remove(QDir::toNativeSeparators(kPath)).remove(QStringLiteral("Quimbel"));
+    return text.remove(QDir::toNativeSeparators(kKept))
+        .remove(QDir::toNativeSeparators(kPath))
+        .remove(QDir::toNativeSeparators(kFolder))
+        .remove(QStringLiteral("Quimbel"));
 }
 
 } // namespace
@@ -30,10 +41,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("cause"); // empty: the message names none
 
-        const FileProblem problems[] = {FileProblem::NoPermission, FileProblem::DiskFull, FileProblem::TooLarge,
-                                        FileProblem::NotRegular,   FileProblem::NoFolder, FileProblem::InUse,
-                                        FileProblem::Other};
-        for (FileProblem problem : problems) {
+        for (FileProblem problem : kProblems) {
             const FileFailure failure{problem, 5};
             const QString cause = HistoryMessages::cause(failure);
             const QByteArray name = QByteArray::number(int(problem));
@@ -47,8 +55,11 @@ private slots:
             QTest::newRow("copy " + name) << HistoryMessages::cannotLoad(notKept, kPath) << cause;
             QTest::newRow("lost " + name) << HistoryMessages::notSaved(unreadable, kPath) << cause;
             QTest::newRow("lost, no copy " + name) << HistoryMessages::notSaved(notKept, kPath) << cause;
+            QTest::newRow("not locked " + name) << HistoryMessages::notLocked(failure, kPath, kFolder) << cause;
         }
-        QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath) << QString();
+        QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath, kFolder) << QString();
+        QTest::newRow("another file kept")
+            << HistoryMessages::otherFileKept(kKept, kPath) << QDir::toNativeSeparators(kKept);
     }
 
     void everyMessage()
@@ -68,11 +79,18 @@ private slots:
     void causesDiffer()
     {
         QSet<QString> seen;
-        for (FileProblem p : {FileProblem::NoPermission, FileProblem::DiskFull, FileProblem::TooLarge,
-                              FileProblem::NotRegular, FileProblem::NoFolder, FileProblem::InUse, FileProblem::Other})
+        for (FileProblem p : kProblems)
             seen.insert(HistoryMessages::cause({p, 28}));
-        QCOMPARE(seen.size(), 7);
+        QCOMPARE(seen.size(), qsizetype(std::size(kProblems)));
         QVERIFY(HistoryMessages::cause({FileProblem::Other, 28}).contains(QStringLiteral("28")));
+    }
+
+    // Where the lock is, so that the player can find what holds it.
+    void lockMessagesSayWhereTheLockIs()
+    {
+        const QString where = QStringLiteral("ロックの場所: ") + QDir::toNativeSeparators(kFolder);
+        QVERIFY(HistoryMessages::alreadyOpen(kPath, kFolder).endsWith(where));
+        QVERIFY(HistoryMessages::notLocked({FileProblem::NoPermission, 13}, kPath, kFolder).endsWith(where));
     }
 
     void pathIsAbsolute()

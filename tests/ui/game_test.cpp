@@ -123,7 +123,9 @@ void GameTest::allClearInOrder()
         clockDuring = drive(w).lbl_s()->text();
         rowsDuring = drive(w).mfg_Grid()->Rows();
         fileDuring = m_folder->read();
-        QTest::qWait(1100);
+        // Dismissed in a later second than the box opened in.
+        const qint64 opened = QDateTime::currentSecsSinceEpoch();
+        QTest::qWaitFor([opened] { return QDateTime::currentSecsSinceEpoch() > opened; }, 2000);
         dismissed = QDateTime::currentDateTime();
     });
     QVERIFY(pressNumber(w, 48));

@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "flexgrid.h"
 #include "historyfile.h"
+#include "historytable.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -69,6 +70,7 @@ private slots:
     void appendAfterLoad_data();
     void appendAfterLoad();
     void closeAndReopenKeepsTable();
+    void readersHearOfChanges();
     void closeWithHeaderOnlyLeavesEmptyFile();
     void closeDuringAGame_data();
     void closeDuringAGame();
@@ -237,6 +239,34 @@ void HistoryTableTest::closeAndReopenKeepsTable()
         QCOMPARE(rowOf(*drive(again).mfg_Grid(), r), before[r - 1]);
     again.close();
     QCOMPARE(folder.read(), saved);
+}
+
+// What a reader of the table (the statistics) relies on: the records as
+// loaded and appended, and a signal after each change.
+void HistoryTableTest::readersHearOfChanges()
+{
+    WindowFolder folder;
+    folder.write(twoRecords());
+    Form1 w;
+    HistoryTable& table = drive(w).history();
+    QCOMPARE(table.recordCount(), 2);
+    QCOMPARE(table.recordAt(1).dateText, QStringLiteral("2005/8/7"));
+    QCOMPARE(table.recordAt(2).misses, qint16(0));
+    QCOMPARE(table.recordAt(2).eraseMark, QStringLiteral("○"));
+    QSignalSpy changes(&table, &HistoryTable::changed);
+    drive(w).lbl_s()->setText(QStringLiteral("0:12:34"));
+    drive(w).game().missCount = 5;
+    drive(w).Grid_Add_Item();
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(table.recordCount(), 3);
+    QCOMPARE(table.recordAt(3).playTime, QStringLiteral("0:12:34"));
+    QCOMPARE(table.recordAt(3).misses, qint16(5));
+    drive(w).OverSave();
+    QCOMPARE(changes.count(), 1); // a save changes nothing in the table
+    answerNextBox(nullptr, QStringLiteral("はい(&Y)"));
+    drive(w).cmdDel_Click();
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(table.recordCount(), 0);
 }
 
 void HistoryTableTest::closeWithHeaderOnlyLeavesEmptyFile()
@@ -465,7 +495,7 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     for (int i = 0; i < kMaxHistoryRecords; ++i)
         records << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("1:00:00"), static_cast<qint16>(i % 100),
                                  QString::number(i), QStringLiteral("0.10秒"), QStringLiteral("○"), QString()};
-    QVERIFY(HistoryFile::write(folder.path(), records));
+    QVERIFY(HistoryFile::write(folder.path(), records).saved());
     Form1 w;
     QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
     QCOMPARE(drive(w).rowNumber(), kMaxHistoryRecords + 1);
@@ -504,7 +534,7 @@ void HistoryTableTest::oversizedFileKeepsTheNewest()
     for (int i = 0; i < total; ++i)
         records << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("1:00:00"), 0, QString::number(i),
                                  QStringLiteral("0.10秒"), QString(), QString()};
-    QVERIFY(HistoryFile::write(folder.path(), records));
+    QVERIFY(HistoryFile::write(folder.path(), records).saved());
     const QByteArray original = folder.read();
     Form1 w;
     QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "displaycheck.h"
+
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+// A message of Qt's, kept to be passed on. The context's strings are Qt's
+// own literals, which outlive it.
+struct Held {
+    QtMsgType type;
+    const char* file;
+    int line;
+    const char* function;
+    const char* category;
+    QString text;
+};
+
+QtMessageHandler previous = nullptr;
+bool checking = false;
+QList<Held>* held = nullptr;
+
+QString valueOf(const char* name)
+{
+    const QString value = qEnvironmentVariable(name);
+    return value.isEmpty() ? QStringLiteral("未設定") : value;
+}
+
+// Qt ends the program with a fatal message when no platform plugin can be
+// started, which is what a missing or unreachable display comes to.
+void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        held->append({type, context.file, context.line, context.function, context.category, text});
+        return;
+    }
+    const QString line = QStringLiteral("quimbel: ディスプレイに接続できないため、ウィンドウを開けません"
+                                        "（DISPLAY: %1、WAYLAND_DISPLAY: %2）\n")
+                             .arg(valueOf("DISPLAY"), valueOf("WAYLAND_DISPLAY"));
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
+
+DisplayCheck::DisplayCheck()
+{
+    held = new QList<Held>;
+    previous = qInstallMessageHandler(handler);
+    checking = true;
+}
+
+DisplayCheck::~DisplayCheck()
+{
+    done();
+}
+
+void DisplayCheck::done()
+{
+    if (!checking)
+        return;
+    checking = false;
+    qInstallMessageHandler(previous);
+    for (const Held& message : *held)
+        qt_message_output(message.type,
+                          QMessageLogContext(message.file, message.line, message.function, message.category),
+                          message.text);
+    delete held;
+    held = nullptr;
+}
