@@ -125,7 +125,7 @@ void GameTest::allClearInOrder()
         fileDuring = m_folder->read();
         // Dismissed in a later second than the box opened in.
         const qint64 opened = QDateTime::currentSecsSinceEpoch();
-        QTest::qWaitFor([opened] { return QDateTime::currentSecsSinceEpoch() > opened; }, 2000);
+        QVERIFY(QTest::qWaitFor([opened] { return QDateTime::currentSecsSinceEpoch() > opened; }, 2000));
         dismissed = QDateTime::currentDateTime();
     });
     QVERIFY(pressNumber(w, 48));
