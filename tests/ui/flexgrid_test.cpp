@@ -384,15 +384,17 @@ void FlexGridTest::newestRowIsInView()
     folder.write(::records(records));
     Form1 w;
     const WindowDriver drive(w);
+    const FlexGrid& grid = *drive.mfg_Grid();
+    // The view catches up with the table at the next turn of the event loop.
+    const auto viewCaughtUp = [&grid] { return grid.model()->rowCount() == grid.Rows() - 1; };
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCoreApplication::processEvents(); // the view's refresh
+    QVERIFY(QTest::qWaitFor(viewCaughtUp));
     if (allClear) {
         drive.lbl_s()->setText(QStringLiteral("0:30:00"));
         drive.Grid_Add_Item();
-        QCoreApplication::processEvents();
+        QVERIFY(QTest::qWaitFor(viewCaughtUp));
     }
-    const FlexGrid& grid = *drive.mfg_Grid();
     const int newest = grid.Rows() - 1;
     QCOMPARE(newest, records + (allClear ? 1 : 0));
     QCOMPARE(grid.Row(), newest);
