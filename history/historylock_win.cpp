@@ -28,7 +28,6 @@ HistoryLock::HistoryLock(const QString& historyPath)
     // file goes with the handle. One left behind is opened as it is, whatever
     // it holds; one that may not be deleted is held without that.
     for (const DWORD deleteOnClose : {DWORD(FILE_FLAG_DELETE_ON_CLOSE), DWORD(0)}) {
-        RegularFile::clearLastFailure();
         const HANDLE handle = CreateFileW(native(lockFile).c_str(), GENERIC_READ | (deleteOnClose ? DELETE : 0), 0,
                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | deleteOnClose, nullptr);
         if (handle != INVALID_HANDLE_VALUE) {

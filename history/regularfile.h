@@ -89,7 +89,8 @@ Written overwrite(const Status& old, QByteArrayView bytes, QByteArrayView before
 
 // Creates path, which must not exist (not even as a dangling link), holding
 // bytes, flushed to disk, with the mode, and where it can the group, of
-// `like`; where the group can't be given, the group gets no access.
+// `like`; where the group can't be given, the group gets no access. The name
+// appears only once the file is whole, where the file system allows.
 FileFailure createNew(const QString& path, QByteArrayView bytes, const Status& like);
 
 // Removes a file this program made.

@@ -373,10 +373,12 @@ Written overwrite(const Status& old, QByteArrayView bytes, QByteArrayView before
     return written;
 }
 
-FileFailure createNew(const QString& path, QByteArrayView bytes, const Status& like)
+namespace {
+
+// Makes the file `name`, which must not exist (not even as a dangling link),
+// holding bytes, flushed to disk, with the mode and the group of `like`.
+FileFailure writeNew(const QByteArray& name, QByteArrayView bytes, const Status& like)
 {
-    const QByteArray name = native(path);
-    // O_EXCL with O_CREAT fails on any name that is taken, a dangling link too.
     const Descriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0)
         return lastFailure();
@@ -391,12 +393,39 @@ FileFailure createNew(const QString& path, QByteArrayView bytes, const Status& l
         mode &= ~mode_t(0070);
     if (!why && (::fchmod(fd.get(), mode) != 0 || !writeAllAt(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0))
         why = lastFailure();
-    if (why) {
+    if (why)
         ::unlink(name.constData());
+    return why;
+}
+
+} // namespace
+
+FileFailure createNew(const QString& path, QByteArrayView bytes, const Status& like)
+{
+    const QByteArray name = native(path);
+    // Written whole under a temporary name first, then given its own: a copy
+    // cut short is never taken for a whole one. link() never replaces a name.
+    const QByteArray temporary = name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+    FileFailure why = writeNew(temporary, bytes, like);
+    if (!why) {
+        const bool linked = ::link(temporary.constData(), name.constData()) == 0;
+        const int code = errno;
+        ::unlink(temporary.constData());
+        if (linked) {
+            syncFolder(name);
+            return {};
+        }
+        if (code == EEXIST)
+            return {FileProblem::Other, code};
+        // A file system without hard links: straight to the name.
+        why = writeNew(name, bytes, like);
+        if (!why)
+            syncFolder(name);
         return why;
     }
-    syncFolder(name);
-    return {};
+    if (why.code != EEXIST)
+        return why;
+    return writeNew(name, bytes, like);
 }
 
 void remove(const QString& path)

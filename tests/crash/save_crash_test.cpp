@@ -82,7 +82,7 @@ void SaveCrashTest::killedDuringSave()
         const QByteArray now = readAll(path);
         if (linked && now != versions[0] && now != versions[1]) {
             // Cut short over itself: the copy holds what was there.
-            const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-*")});
+            const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-?")});
             QVERIFY2(kept.size() == 1, qPrintable(kept.join(u' ')));
             const QByteArray copy = readAll(dir.filePath(kept.first()));
             QVERIFY2(copy == versions[0] || copy == versions[1], qPrintable(QStringLiteral("round %1").arg(round)));
@@ -99,10 +99,10 @@ void SaveCrashTest::killedDuringSave()
                  qPrintable(QStringLiteral("round %1: %2 bytes, neither version").arg(round).arg(now.size())));
         seenNew += now == versions[0];
         // A copy of a save that had ended is gone; one of a save killed
-        // before it wrote over the file holds a version, or the start of one.
-        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-*")})) {
+        // before it wrote over the file holds a whole version.
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-?")})) {
             const QByteArray copy = readAll(dir.filePath(name));
-            QVERIFY(versions[0].startsWith(copy) || versions[1].startsWith(copy));
+            QVERIFY(copy == versions[0] || copy == versions[1]);
             QVERIFY(QFile::remove(dir.filePath(name)));
         }
         if (linked)

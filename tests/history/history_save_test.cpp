@@ -4,6 +4,7 @@
 // history_saver_test). Where users matter the saves run in a process of their own
 // (saver_child) as that user; those cases need root and skip without it.
 #include "historyfile.h"
+#include "savefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,34 +21,6 @@ constexpr uid_t kNobody = 65534;
 constexpr uid_t kOtherUser = 1234;
 constexpr gid_t kSharedGroup = 4321;
 
-HistoryRecord record(int n)
-{
-    return {QStringLiteral("2005/8/7"), QStringLiteral("15:41:24"), static_cast<qint16>(n % 100),
-            QStringLiteral("0:35:07"), QStringLiteral("0.73秒"), QStringLiteral("○"), QString()};
-}
-
-QList<HistoryRecord> records(int count, int from = 0)
-{
-    QList<HistoryRecord> list;
-    for (int i = from; i < from + count; ++i)
-        list.append(record(i));
-    return list;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Over the file's own bytes, so its inode, owner and links stay.
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QByteArray native(const QString& path)
 {
     return QFile::encodeName(path);
@@ -58,11 +31,6 @@ struct stat statOf(const QString& path)
     struct stat st {};
     ::lstat(native(path).constData(), &st);
     return st;
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 int recordsIn(const QString& path)
@@ -196,7 +164,7 @@ private slots:
         QFETCH(int, mode);
         QTemporaryDir dir;
         const QString path = dir.filePath(HistoryFile::kFileName);
-        put(path, HistoryFile::encode(records(2)) + "garbage\r\n");
+        QVERIFY(put(path, HistoryFile::encode(records(2)) + "garbage\r\n"));
         QCOMPARE(::chmod(native(path).constData(), mode_t(mode)), 0);
         const auto report = HistoryFile::read(path, {});
         QCOMPARE(report.keptCopy, path + ".kept-1");
@@ -304,7 +272,7 @@ private slots:
         own(folder, 0, kSharedGroup, 02775);
         const QString secret = folder + "/secret.txt";
         const QByteArray secretBytes = HistoryFile::encode(records(5));
-        put(secret, secretBytes);
+        QVERIFY(put(secret, secretBytes));
         own(secret, kNobody, kNobody, 0600);
         const QString path = folder + "/date.txt";
         for (int i = 0; i < linkOwners.size(); ++i) {
@@ -355,7 +323,7 @@ private slots:
         const QString path = folder + "/date.txt";
         QByteArray old = HistoryFile::encode(records(3));
         old.replace("\r\n", lineEnd);
-        put(path, old);
+        QVERIFY(put(path, old));
         own(path, kNobody, kNobody, 0644);
         own(folder, kNobody, kNobody, 0555);
 

@@ -2,6 +2,7 @@
 // The window's saves of one history, on every platform: games added one after
 // another are the history's own; a file put in its place meanwhile is kept.
 #include "historyfile.h"
+#include "savefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,37 +10,6 @@
 #include <QTest>
 
 namespace {
-
-HistoryRecord record(int n)
-{
-    return {QStringLiteral("2005/8/7"), QStringLiteral("15:41:24"), static_cast<qint16>(n % 100),
-            QStringLiteral("0:35:07"), QStringLiteral("0.73秒"), QStringLiteral("○"), QString()};
-}
-
-QList<HistoryRecord> records(int count, int from = 0)
-{
-    QList<HistoryRecord> list;
-    for (int i = from; i < from + count; ++i)
-        list.append(record(i));
-    return list;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-}
 
 // The table as the window holds it, saved as the window saves it.
 class Table {
