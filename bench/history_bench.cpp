@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The history at its limit: loading 32,766 records into the window's table,
 // saving them (and finding nothing to save), the all clear at the limit from
-// the box to the record on the disk, decoding the same bytes bare, and what
-// the full table costs in memory. Memory is measured in fresh processes, one
+// the box to the record on the disk, decoding and encoding the same records
+// bare and reading the file once, and what the full table costs in memory. Memory is measured in fresh processes, one
 // with an empty history and one with the full one, so nothing of the other
 // runs is counted; so is the peak while loading, over the full history, over
 // 100 MB of junk and over the largest file that is read at all.
@@ -14,6 +14,7 @@
 #include "form1.h"
 #include "historyfile.h"
 #include "historyrecord.h"
+#include "historytable.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -166,9 +167,15 @@ int main(int argc, char* argv[])
     std::printf("history: %d records, %lld bytes, platform %s\n", kRecords, static_cast<long long>(bytes.size()),
                 qPrintable(QGuiApplication::platformName()));
 
-    // The reader alone, records handed to a callback that only counts them.
-    std::vector<double> decodeMs;
-    for (int i = 0; i < runs; ++i) {
+    // The bare figures the table's are held against: the reader alone,
+    // records handed to a callback that only counts them, from the bytes and
+    // from the file as the load reads it; the writer alone, from records in
+    // memory; one read of the whole file. Each is timed beside the figure it
+    // is compared with, turn about, so that the machine's load shares out.
+    QList<HistoryRecord> records;
+    HistoryFile::decode(bytes, [&records](const HistoryRecord& record) { records.append(record); });
+    std::vector<double> decodeMs, readerMs, encodeMs, readMs;
+    auto timeDecode = [&] {
         int seen = 0;
         QElapsedTimer t;
         t.start();
@@ -176,7 +183,30 @@ int main(int argc, char* argv[])
         decodeMs.push_back(elapsedMs(t));
         if (seen != kRecords)
             Bench::fail(QStringLiteral("decode gave %1 records").arg(seen));
-    }
+
+        seen = 0;
+        t.start();
+        HistoryFile::read(folder.path(), [&seen](const HistoryRecord&) { ++seen; });
+        readerMs.push_back(elapsedMs(t));
+        if (seen != kRecords)
+            Bench::fail(QStringLiteral("the reader gave %1 records").arg(seen));
+    };
+    auto timeEncode = [&] {
+        QElapsedTimer t;
+        t.start();
+        const QByteArray encoded = HistoryFile::encode(records);
+        encodeMs.push_back(elapsedMs(t));
+        if (encoded != bytes)
+            Bench::fail(QStringLiteral("encode did not give the file's bytes back"));
+
+        t.start();
+        QFile again(folder.path());
+        const bool read = again.open(QIODevice::ReadOnly) && again.readAll().size() == bytes.size();
+        again.close();
+        readMs.push_back(elapsedMs(t));
+        if (!read)
+            Bench::fail(QStringLiteral("cannot read the history again"));
+    };
 
     QElapsedTimer construct;
     construct.start();
@@ -205,6 +235,7 @@ int main(int argc, char* argv[])
     // it is not timed).
     std::vector<double> loadMs, reloadMs, paintMs;
     for (int i = 0; i < runs; ++i) {
+        timeDecode();
         timeLoad(true, &loadMs);
         QElapsedTimer t;
         t.start();
@@ -235,6 +266,7 @@ int main(int argc, char* argv[])
     drive(w).OverSave();
     // Nothing changed: the file is read and compared, nothing written.
     for (int i = 0; i < runs; ++i) {
+        timeEncode();
         settle();
         QElapsedTimer t;
         t.start();
@@ -246,10 +278,27 @@ int main(int argc, char* argv[])
         Bench::fail(QStringLiteral("the save did not give back the loaded bytes"));
     saved.close();
 
+    // The all clear at the limit, from the press of 48 to its box: the record
+    // as it would be made then is saved first, the table left as it is.
+    std::vector<double> beforeBoxMs;
+    for (int i = 0; i < runs; ++i) {
+        HistoryRecord pending = drive(w).history().recordAt(kRecords);
+        pending.playTime = QStringLiteral("0:%1:01").arg(30 + i);
+        settle();
+        QElapsedTimer t;
+        t.start();
+        const bool saved = drive(w).history().saveWith(pending).saved;
+        beforeBoxMs.push_back(elapsedMs(t));
+        if (!saved)
+            Bench::fail(QStringLiteral("the record before the box was not saved"));
+    }
+
     // The all clear at the limit, from the box dismissed to the record on the
     // disk: what Command1_Click does after the box (the oldest record makes
-    // room, the rows are numbered again, the table is saved).
+    // room in the overflow file, the rows are numbered again, the table is
+    // saved). The first one tells where the oldest went: that box is answered.
     std::vector<double> clearMs;
+    BoxWatch overflowBox;
     for (int i = 0; i < runs; ++i) {
         drive(w).lbl_s()->setText(QStringLiteral("0:%1:00").arg(30 + i));
         drive(w).game().clockSeconds = static_cast<std::uint8_t>(30 + i);
@@ -292,10 +341,14 @@ int main(int argc, char* argv[])
     const double commaFileKiB = static_cast<double>(kCommaBytes) / 1024;
 
     const double decode = Bench::median(decodeMs);
+    const double encode = Bench::median(encodeMs);
+    const double readFile = Bench::median(readMs);
+    const double reader = Bench::median(readerMs);
     const double load = Bench::median(loadMs);
     const double reload = Bench::median(reloadMs);
     const double save = Bench::median(saveMs);
     const double unchanged = Bench::median(unchangedMs);
+    const double beforeBox = Bench::median(beforeBoxMs);
     const double clear = Bench::median(clearMs);
     const double paint = Bench::median(paintMs);
     const double anonymousKiB = Bench::median(full.anonymous) - Bench::median(empty.anonymous);
@@ -303,31 +356,37 @@ int main(int argc, char* argv[])
     const double rssKiB = Bench::median(full.rss) - Bench::median(empty.rss);
 
     std::printf("\nbare decode                       median %9.2f ms %s\n", decode, qPrintable(range(decodeMs)));
-    std::printf("load into an empty view + update  median %9.2f ms %s  goal <= 150 ms, <= 10x decode\n", load,
+    std::printf("bare encode                       median %9.2f ms %s\n", encode, qPrintable(range(encodeMs)));
+    std::printf("one read of the file              median %9.2f ms %s\n", readFile, qPrintable(range(readMs)));
+    std::printf("the reader from the file, no table median %8.2f ms %s\n", reader, qPrintable(range(readerMs)));
+    std::printf("load into an empty view + update  median %9.2f ms %s  goal <= 1.5x decode\n", load,
                 qPrintable(range(loadMs)));
-    std::printf("Grid_Open again over the full view median %8.2f ms %s  goal <= 150 ms, <= 10x decode\n", reload,
+    std::printf("Grid_Open again over the full view median %8.2f ms %s  goal <= 1.5x decode\n", reload,
                 qPrintable(range(reloadMs)));
     std::printf("first paint after a load          median %9.2f ms\n", paint);
     std::printf("save (OverSave)                   median %9.2f ms %s  goal <= 100 ms\n", save,
                 qPrintable(range(saveMs)));
-    std::printf("save with nothing changed          median %9.2f ms %s\n", unchanged, qPrintable(range(unchangedMs)));
+    std::printf("save with nothing changed          median %9.2f ms %s  goal <= encode + read (%.2f ms)\n", unchanged,
+                qPrintable(range(unchangedMs)), encode + readFile);
+    std::printf("all clear: saved before the box    median %9.2f ms %s  goal <= 100 ms\n", beforeBox,
+                qPrintable(range(beforeBoxMs)));
     std::printf("all clear: record added and saved  median %9.2f ms %s  goal <= 100 ms\n", clear,
                 qPrintable(range(clearMs)));
     std::printf("window made, with its first load         %9.2f ms\n", constructMs);
     std::printf("peak resident while loading, above the empty window's %.0f KiB:\n", peakEmpty);
     std::printf("  %d records (%.0f KiB)         %+8.0f KiB\n", kRecords, fullFileKiB, peakFull - peakEmpty);
     std::printf("  100 MB of junk (not read)          %+8.0f KiB\n", peakJunk - peakEmpty);
-    std::printf("  64 MiB less a byte of commas       %+8.0f KiB = %.2f x the file\n", peakCommas - peakEmpty,
-                (peakCommas - peakEmpty) / commaFileKiB);
+    std::printf("  %s less a byte of commas       %+8.0f KiB = %.2f x the file\n", qPrintable(Bench::mib(commaFileKiB)),
+                peakCommas - peakEmpty, (peakCommas - peakEmpty) / commaFileKiB);
     std::printf("ratios to the bare decode: load %.2f, reload %.2f, save %.2f\n", load / decode, reload / decode,
                 save / decode);
     std::printf("memory, full table minus empty: anonymous %+.0f KiB, private dirty %+.0f KiB, resident %+.0f KiB"
-                " (empty window: resident %.0f KiB)  goal < 20 MiB\n",
+                " (empty window: resident %.0f KiB)  goal <= 3 MiB anonymous\n",
                 anonymousKiB, privateDirtyKiB, rssKiB, Bench::median(empty.rss));
     std::printf("  that is %.0f bytes of anonymous memory per record\n\n", anonymousKiB * 1024 / kRecords);
 
     const QString what = QStringLiteral("History, %1 records: ").arg(kRecords);
-    const QString loadGoal = QStringLiteral("≤ 150 ms and ≤ 10× decode");
+    const QString loadGoal = QStringLiteral("≤ 1.5× decode");
     auto loadFigure = [decode](double ms) {
         return QStringLiteral("%1 = %2× decode (%3)")
             .arg(Bench::ms(ms))
@@ -335,11 +394,19 @@ int main(int argc, char* argv[])
             .arg(Bench::ms(decode));
     };
     Bench::result(what + QStringLiteral("load into an empty table (Grid_Open + view)"), loadFigure(load), loadGoal,
-                  load <= 150 && load <= 10 * decode);
+                  load <= 1.5 * decode);
     Bench::result(what + QStringLiteral("Grid_Open again over the full table"), loadFigure(reload), loadGoal,
-                  reload <= 150 && reload <= 10 * decode);
+                  reload <= 1.5 * decode);
+    // Where the load's time goes: the reader (file, checks, decode) and the
+    // rest, the table's share.
+    Bench::note(what + QStringLiteral("the load's parts: HistoryFile::read alone, then the table"),
+                QStringLiteral("%1 + %2").arg(Bench::ms(reader), Bench::ms(load - reader)));
     Bench::result(what + QStringLiteral("save (OverSave)"), Bench::ms(save), QStringLiteral("≤ 100 ms"), save <= 100);
-    Bench::note(what + QStringLiteral("save with the bytes unchanged (nothing written)"), Bench::ms(unchanged));
+    Bench::result(what + QStringLiteral("save with the bytes unchanged (nothing written)"), Bench::ms(unchanged),
+                  QStringLiteral("≤ encode + one read of the file (%1 + %2)").arg(Bench::ms(encode), Bench::ms(readFile)),
+                  unchanged <= encode + readFile);
+    Bench::result(what + QStringLiteral("all clear, press of 48 to its box (the record saved first)"),
+                  Bench::ms(beforeBox), QStringLiteral("≤ 100 ms"), beforeBox <= 100);
     Bench::result(what + QStringLiteral("all clear, box dismissed to record on disk (Grid_Add_Item + OverSave)"),
                   Bench::ms(clear), QStringLiteral("≤ 100 ms"), clear <= 100);
     // The table is what stays resident once loaded (measured above).
@@ -350,11 +417,11 @@ int main(int argc, char* argv[])
     Bench::result(QStringLiteral("History: peak memory over 100 MB of junk (refused unread)"),
                   QStringLiteral("%1 above the empty window").arg(Bench::mib(peakJunk - peakEmpty)),
                   QStringLiteral("nothing: not read"), peakJunk - peakEmpty <= 1024);
-    Bench::result(QStringLiteral("History: peak memory over 64 MiB of commas (read, all unreadable)"),
+    Bench::result(QStringLiteral("History: peak memory over %1 of commas (read, all unreadable)").arg(Bench::mib(commaFileKiB)),
                   QStringLiteral("%1 = %2× the file").arg(Bench::mib(peakCommas - peakEmpty)).arg((peakCommas - peakEmpty) / commaFileKiB, 0, 'f', 2),
                   QStringLiteral("≤ 4× the file"), peakCommas - peakEmpty <= 4 * commaFileKiB);
     Bench::result(what + QStringLiteral("memory of the full table"),
                   QStringLiteral("%1 anonymous (%2 resident)").arg(Bench::mib(anonymousKiB), Bench::mib(rssKiB)),
-                  QStringLiteral("< 20 MiB"), anonymousKiB < 20 * 1024 && rssKiB < 20 * 1024);
+                  QStringLiteral("≤ 3 MiB anonymous"), anonymousKiB <= 3 * 1024);
     return 0;
 }

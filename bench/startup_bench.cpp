@@ -193,22 +193,24 @@ int main(int argc, char* argv[])
 
     std::printf("start-up, exec to window viewable, %d runs each, display %s\n", runs, qgetenv("DISPLAY").constData());
     for (auto [name, v] : {std::pair{"no history", &emptyMs}, std::pair{"32766 records", &fullMs}}) {
-        std::printf("%-14s median %7.1f ms, min %7.1f, max %7.1f  goal <= 300 ms\n", name, Bench::median(*v),
+        std::printf("%-14s median %7.1f ms, min %7.1f, max %7.1f\n", name, Bench::median(*v),
                     *std::min_element(v->begin(), v->end()), Bench::maximum(*v));
     }
-    std::printf("\n");
     const double empty = Bench::median(emptyMs);
     const double full = Bench::median(fullMs);
+    std::printf("full history / none: %.2f  goal: each <= 300 ms, the full history <= 1.3x none\n\n", full / empty);
     Bench::result(QStringLiteral("Start-up, exec to window shown (Xvfb, no history)"),
                   QStringLiteral("median %1 (max %2)").arg(Bench::ms(empty), Bench::ms(Bench::maximum(emptyMs))),
                   QStringLiteral("≤ 300 ms"), empty <= 300);
     Bench::result(QStringLiteral("Start-up, exec to window shown (Xvfb, %1 records)").arg(kMaxHistoryRecords),
-                  QStringLiteral("median %1 (max %2)").arg(Bench::ms(full), Bench::ms(Bench::maximum(fullMs))),
-                  QStringLiteral("≤ 300 ms"), full <= 300);
+                  QStringLiteral("median %1 (max %2) = %3× no history")
+                      .arg(Bench::ms(full), Bench::ms(Bench::maximum(fullMs)))
+                      .arg(full / empty, 0, 'f', 2),
+                  QStringLiteral("≤ 300 ms and ≤ 1.3× no history"), full <= 300 && full <= 1.3 * empty);
     if (!other.isEmpty()) {
         const double mine = Bench::median(pairedMs);
         const double theirs = Bench::median(besideMs);
-        // The noise of one start: half the spread between the quartiles of both.
+        // The noise of one start: the larger interquartile range of the two.
         const double noise = std::max(Bench::percentile(pairedMs, 75) - Bench::percentile(pairedMs, 25),
                                       Bench::percentile(besideMs, 75) - Bench::percentile(besideMs, 25));
         std::printf("beside %s: median %.1f ms against %.1f ms (%+.1f %%), interquartile range %.1f ms\n\n",

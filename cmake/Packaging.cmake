@@ -16,6 +16,8 @@ set(QUIMBEL_PACKAGE_MAINTAINER "Quimbel developers <quimbel@example.org>"
 set(_data ${PROJECT_SOURCE_DIR}/data)
 set(_out ${PROJECT_BINARY_DIR}/data)
 set(_docdir ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
+# The man page names the help's place.
+set(QUIMBEL_DOCDIR ${CMAKE_INSTALL_FULL_DATADIR}/doc/${PROJECT_NAME})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUIMBEL_PACKAGE_MAINTAINER}")
 
 # Debian's games go to /usr/games (configure the package with
@@ -54,7 +56,7 @@ endforeach()
 install(FILES ${_out}/${QUIMBEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_out}/${QUIMBEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${_out}/quimbel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${_data}/copyright ${_out}/changelog.gz DESTINATION ${_docdir})
+install(FILES ${_data}/copyright ${_out}/changelog.gz ${_data}/help-ja.txt DESTINATION ${_docdir})
 
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     message(STATUS "Install prefix ${CMAKE_INSTALL_PREFIX}: a Debian package wants -DCMAKE_INSTALL_PREFIX=/usr")

@@ -7,12 +7,29 @@ if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
     message(FATAL_ERROR "Quimbel for Windows is 64-bit only")
 endif()
 
-# Qt's DLLs and plugins, and the MinGW runtime (libstdc++, libgcc, winpthread).
-get_target_property(_qtcore Qt6::Core IMPORTED_LOCATION_RELEASE)
-if(NOT _qtcore)
-    get_target_property(_qtcore Qt6::Core IMPORTED_LOCATION)
-endif()
+# The statistics window's chart library, cross-built by tools/build-qt-windows
+# (tools/build-windows passes QCustomPlotQt6_DIR), and Qt PrintSupport, which
+# it needs. The program itself links neither: only the window's module does.
+find_package(Qt6 REQUIRED COMPONENTS PrintSupport)
+find_package(QCustomPlotQt6 REQUIRED CONFIG)
+# Code that uses the DLL declares its classes as imported from it.
+set_property(TARGET QCustomPlotQt6::QCustomPlotQt6 APPEND PROPERTY
+    INTERFACE_COMPILE_DEFINITIONS QCUSTOMPLOT_USE_LIBRARY)
+
+# Where an imported target's DLL is.
+function(quimbel_dll_of target variable)
+    get_target_property(_dll ${target} IMPORTED_LOCATION_RELEASE)
+    if(NOT _dll)
+        get_target_property(_dll ${target} IMPORTED_LOCATION)
+    endif()
+    set(${variable} ${_dll} PARENT_SCOPE)
+endfunction()
+
+# Qt's DLLs and plugins, QCustomPlot's DLL, and the MinGW runtime (libstdc++,
+# libgcc, winpthread).
+quimbel_dll_of(Qt6::Core _qtcore)
 get_filename_component(QUIMBEL_QT_BIN_DIR ${_qtcore} DIRECTORY)
+quimbel_dll_of(QCustomPlotQt6::QCustomPlotQt6 QUIMBEL_QCUSTOMPLOT_DLL)
 get_filename_component(QUIMBEL_QT_PLUGIN_DIR ${QUIMBEL_QT_BIN_DIR}/../plugins ABSOLUTE)
 set(QUIMBEL_RUNTIME_DLLS)
 foreach(_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
@@ -23,7 +40,8 @@ foreach(_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     endif()
     list(APPEND QUIMBEL_RUNTIME_DLLS ${_path})
 endforeach()
-set(QUIMBEL_WINDOWS_DLL_DIRS ${QUIMBEL_QT_BIN_DIR})
+get_filename_component(_qcpdir ${QUIMBEL_QCUSTOMPLOT_DLL} DIRECTORY)
+set(QUIMBEL_WINDOWS_DLL_DIRS ${QUIMBEL_QT_BIN_DIR} ${_qcpdir})
 foreach(_dll ${QUIMBEL_RUNTIME_DLLS})
     get_filename_component(_dir ${_dll} DIRECTORY)
     list(APPEND QUIMBEL_WINDOWS_DLL_DIRS ${_dir})
@@ -38,14 +56,38 @@ endif()
 # The program's folder, as the installer and the zip hold it: the program,
 # no.wav, the DLLs and the plugins it loads, the licence.
 # The program itself is installed by ui/ (CMAKE_INSTALL_BINDIR is ".").
-install(FILES ${QUIMBEL_NO_WAV} DESTINATION .)
+# The sound as the program finds it beside itself (resources/ is read after
+# this file, so its variables are not known yet on a first configure).
+install(FILES $<TARGET_FILE_DIR:quimbel>/${QUIMBEL_SOUND_FILE} DESTINATION .)
 install(FILES ${QUIMBEL_RUNTIME_DLLS}
     ${QUIMBEL_QT_BIN_DIR}/Qt6Core.dll ${QUIMBEL_QT_BIN_DIR}/Qt6Gui.dll ${QUIMBEL_QT_BIN_DIR}/Qt6Widgets.dll
+    ${QUIMBEL_QT_BIN_DIR}/Qt6PrintSupport.dll ${QUIMBEL_QCUSTOMPLOT_DLL}
     DESTINATION .)
 install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/platforms/qwindows.dll DESTINATION platforms)
 install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/imageformats/qgif.dll ${QUIMBEL_QT_PLUGIN_DIR}/imageformats/qico.dll
     DESTINATION imageformats)
 install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/styles/qwindowsvistastyle.dll DESTINATION styles)
+# The Start-menu entry's and the apps entry's icon: the large images (48 and
+# 256 px) beside 16 and 32 px, in true colour. The program file keeps its own.
+find_program(QUIMBEL_ICOTOOL icotool REQUIRED)
+set(_images)
+foreach(_size 16 32 48 256)
+    list(APPEND _images ${PROJECT_SOURCE_DIR}/resources/icon-${_size}.png)
+endforeach()
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/quimbel.ico
+    COMMAND ${QUIMBEL_ICOTOOL} -c -b 32 -o ${PROJECT_BINARY_DIR}/quimbel.ico ${_images}
+    DEPENDS ${_images} VERBATIM)
+add_custom_target(quimbel_entry_icon ALL DEPENDS ${PROJECT_BINARY_DIR}/quimbel.ico)
+install(FILES ${PROJECT_BINARY_DIR}/quimbel.ico DESTINATION .)
+# The player's help beside the program, as Notepad reads it on every Windows:
+# UTF-8 with a byte order mark, CR LF.
+set(_help ${PROJECT_SOURCE_DIR}/data/help-ja.txt)
+add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/help-ja.txt
+    COMMAND sh -c "{ printf '\\357\\273\\277' && sed 's/$/\\r/' \"$1\"; } >\"$2\""
+        - ${_help} ${PROJECT_BINARY_DIR}/help-ja.txt
+    DEPENDS ${_help} VERBATIM)
+add_custom_target(quimbel_help ALL DEPENDS ${PROJECT_BINARY_DIR}/help-ja.txt)
+install(FILES ${PROJECT_BINARY_DIR}/help-ja.txt DESTINATION .)
 install(FILES /usr/share/common-licenses/GPL-3 DESTINATION . RENAME COPYING.txt)
 install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION . RENAME COPYING.LGPL.txt)
 

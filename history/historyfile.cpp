@@ -2,16 +2,18 @@
 #include "historyfile.h"
 
 #include "cp932.h"
+#include "historycolumns.h"
 #include "regularfile.h"
 #include "runtimetext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -21,8 +23,7 @@ namespace HistoryFile {
 
 namespace {
 
-constexpr qsizetype kItems = 7;
-constexpr qsizetype kMissesItem = 2;
+constexpr qsizetype kItems = HistoryColumns::kFields;
 
 // ---- writing
 
@@ -41,37 +42,59 @@ char16_t guarded(char16_t c)
     }
 }
 
+bool isLeadByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+}
+
+// The reader takes no item longer than kMaxItemBytes, so neither does the
+// writer: a longer text is cut after its last whole character that fits.
+void cutToItemLength(QByteArray& text)
+{
+    if (text.size() <= kMaxItemBytes)
+        return;
+    qsizetype keep = 0;
+    while (keep < text.size()) {
+        const qsizetype next = keep + (isLeadByte(text[keep]) ? 2 : 1);
+        if (next > kMaxItemBytes)
+            break;
+        keep = next;
+    }
+    text.truncate(keep);
+}
+
 void appendText(QByteArray& line, QStringView text)
 {
     line += '"';
     const bool clean = std::none_of(text.begin(), text.end(), [](QChar c) { return guarded(c.unicode()) != c; });
+    QByteArray bytes;
     if (clean) {
-        line += toCp932(text);
+        bytes = toCp932(text);
     } else {
         QString safe = text.toString();
         for (QChar& c : safe)
             c = QChar(guarded(c.unicode()));
-        line += toCp932(safe);
+        bytes = toCp932(safe);
     }
+    cutToItemLength(bytes);
+    line += bytes;
     line += '"';
 }
 
-// One line, CR LF included, at the end of `bytes`.
+// One line, CR LF included, at the end of `bytes`: the fields in the
+// columns' order, texts quoted, the number bare.
 void appendLine(QByteArray& bytes, const HistoryRecord& record)
 {
-    appendText(bytes, record.dateText);
-    bytes += ',';
-    appendText(bytes, record.timeText);
-    bytes += ',';
-    bytes += QByteArray::number(record.misses);
-    bytes += ',';
-    appendText(bytes, record.playTime);
-    bytes += ',';
-    appendText(bytes, record.perCorrect);
-    bytes += ',';
-    appendText(bytes, record.hintMark);
-    bytes += ',';
-    appendText(bytes, record.eraseMark);
+    for (int i = 0; i < kItems; ++i) {
+        const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
+        if (i > 0)
+            bytes += ',';
+        if (column.quoted())
+            appendText(bytes, record.*column.textField);
+        else
+            bytes += QByteArray::number(record.*column.numberField);
+    }
     bytes += "\r\n";
 }
 
@@ -90,24 +113,6 @@ struct Item {
     bool quoted = false;
 };
 
-struct Line {
-    QByteArrayView bytes; // without its line end
-    qsizetype next = 0;   // where the following line starts
-};
-
-// The line that starts at `from`. CR LF, LF and CR all end a line; so does
-// the end of the bytes.
-Line lineAt(QByteArrayView bytes, qsizetype from)
-{
-    qsizetype end = from;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-        ++end;
-    qsizetype next = end;
-    if (next < bytes.size())
-        next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
-    return {bytes.sliced(from, end - from), next};
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -120,6 +125,17 @@ QByteArrayView trimmed(QByteArrayView bytes)
     while (!bytes.isEmpty() && isBlank(bytes.back()))
         bytes.chop(1);
     return bytes;
+}
+
+// Where the line that starts at `from` ends: at CR, LF or the end of the bytes.
+qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
+{
+    const char* const begin = bytes.data();
+    const char* const stop = begin + bytes.size();
+    const char* p = begin + from;
+    while (p != stop && *p != '\n' && *p != '\r')
+        ++p;
+    return p - begin;
 }
 
 enum class Split { Items, Blank, Malformed };
@@ -163,6 +179,10 @@ Split scanItems(QByteArrayView line, bool& continues, OnItem&& onItem)
                 return Split::Malformed;
             last = {text, false};
         }
+        // No field of a real record comes near this: such a line is damage,
+        // not history, and is kept out of the table.
+        if (last.bytes.size() > kMaxItemBytes)
+            return Split::Malformed;
         onItem(last);
         ++count;
         if (end == n)
@@ -173,95 +193,173 @@ Split scanItems(QByteArrayView line, bool& continues, OnItem&& onItem)
     return Split::Items;
 }
 
-// The items of a line: all of them counted, the first kItems + 1 kept (a line
-// with more is only ever read as whole records, in a second walk).
-struct LineItems {
-    std::vector<Item> first;
+// A line as the reader cuts it, its items walked once: all of them counted,
+// the first kItems kept (a line with more is only ever read as whole records,
+// in a second walk).
+struct ScannedLine {
+    QByteArrayView bytes; // without its line end
+    qsizetype next = 0;   // where the following line starts
+    Split split = Split::Blank;
     qsizetype count = 0;
     bool continues = false;
+    std::array<Item, kItems> first;
+
+    // The items that belong to a record broken over lines: a last empty item
+    // after a comma is the next line's first.
+    qsizetype joinable() const { return std::min(count, kItems) - (continues ? 1 : 0); }
 };
 
-Split splitItems(QByteArrayView line, LineItems& items)
+void scanLine(QByteArrayView bytes, qsizetype from, ScannedLine& line)
 {
-    items.first.clear();
-    items.count = 0;
-    return scanItems(line, items.continues, [&](const Item& item) {
-        if (items.count++ <= kItems)
-            items.first.push_back(item);
+    const qsizetype end = lineEnd(bytes, from);
+    line.bytes = bytes.sliced(from, end - from);
+    line.next = end;
+    if (end < bytes.size())
+        line.next += bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
+    line.count = 0;
+    line.split = scanItems(line.bytes, line.continues, [&](const Item& item) {
+        if (line.count < kItems)
+            line.first[static_cast<size_t>(line.count)] = item;
+        ++line.count;
     });
 }
+
+// The lines from the current one on, each scanned once however many joins
+// look at it. A join never needs more than kItems lines, as every line gives
+// it at least one item.
+class Lines
+{
+public:
+    explicit Lines(QByteArrayView bytes, qsizetype from)
+        : m_bytes(bytes)
+        , m_next(from)
+    {
+    }
+
+    // Whether there is a line `ahead` lines after the current one.
+    bool has(int ahead)
+    {
+        fill(ahead);
+        return ahead < m_filled;
+    }
+    const ScannedLine& at(int ahead)
+    {
+        fill(ahead);
+        return m_ring[static_cast<size_t>((m_first + ahead) % kRing)];
+    }
+    void drop(int lines)
+    {
+        m_first = (m_first + lines) % kRing;
+        m_filled -= lines;
+    }
+
+private:
+    static constexpr int kRing = kItems + 1;
+
+    void fill(int ahead)
+    {
+        while (m_filled <= ahead && m_next < m_bytes.size()) {
+            ScannedLine& line = m_ring[static_cast<size_t>((m_first + m_filled) % kRing)];
+            scanLine(m_bytes, m_next, line);
+            m_next = line.next;
+            ++m_filled;
+        }
+    }
+
+    QByteArrayView m_bytes;
+    qsizetype m_next;
+    std::array<ScannedLine, kRing> m_ring;
+    int m_first = 0;
+    int m_filled = 0;
+};
 
 std::optional<qint16> toMisses(QByteArrayView bytes)
 {
     const QByteArrayView digits = trimmed(bytes);
     // toInt16 takes at most seven characters; longer is out of range anyway.
-    if (digits.size() > 7)
+    // Widened on the stack: this runs for every line a join starts from.
+    std::array<char16_t, 7> wide{};
+    if (digits.size() > qsizetype(wide.size()))
         return std::nullopt;
-    return RuntimeText::toInt16(QString::fromLatin1(digits));
+    std::transform(digits.begin(), digits.end(), wide.begin(), [](char c) { return char16_t(static_cast<unsigned char>(c)); });
+    return RuntimeText::toInt16(QStringView(wide.data(), digits.size()));
 }
 
-// Seven items as a record; nothing when one of them can't be read.
-std::optional<HistoryRecord> toRecord(const Item* items)
+// Seven items as a record, walking the columns; nothing when one of them
+// can't be read. The number goes first: it is the cheapest to refuse.
+template <typename ItemAt>
+std::optional<HistoryRecord> toRecord(ItemAt&& itemAt)
 {
     HistoryRecord record;
-    const auto misses = toMisses(items[kMissesItem].bytes);
-    if (!misses)
-        return std::nullopt;
-    record.misses = *misses;
-
-    QString* const texts[kItems] = {&record.dateText,   &record.timeText,  nullptr,
-                                    &record.playTime,   &record.perCorrect, &record.hintMark,
-                                    &record.eraseMark};
-    for (qsizetype i = 0; i < kItems; ++i) {
-        if (!texts[i])
-            continue;
-        bool ok = false;
-        *texts[i] = fromCp932(items[i].bytes, &ok);
-        if (!ok)
-            return std::nullopt;
+    for (int i = 0; i < kItems; ++i) {
+        const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
+        if (column.numberField) {
+            const auto number = toMisses(itemAt(i).bytes);
+            if (!number)
+                return std::nullopt;
+            record.*column.numberField = *number;
+        }
+    }
+    for (int i = 0; i < kItems; ++i) {
+        const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
+        if (column.textField) {
+            bool ok = false;
+            record.*column.textField = fromCp932(itemAt(i).bytes, &ok);
+            if (!ok)
+                return std::nullopt;
+        }
     }
     return record;
 }
 
-void setFailure(FileFailure* out, FileFailure failure)
+// Commas and line ends (CR LF counted once): with a record taking seven, a
+// bound on the records in the bytes. Counted a kind at a time, which the
+// compiler does many bytes at once.
+qsizetype separatorsIn(QByteArrayView bytes)
 {
-    if (out)
-        *out = failure;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    qsizetype n = std::count(begin, end, ',') + std::count(begin, end, '\n');
+    for (const char* cr = begin; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr) {
+        if (cr + 1 == end || cr[1] != '\n')
+            ++n;
+    }
+    return n;
 }
 
-// Writes the bytes under the first free "<path>.kept-N". Opening with
-// NewOnly never replaces a file, even one that appears meanwhile.
-QString keepBytes(const QString& path, QByteArrayView bytes, FileFailure* failure = nullptr)
+constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
+
+bool isAscii(QByteArrayView bytes)
 {
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Valid UTF-8 with something beyond ASCII in it: what an editor that saved
+// the history in UTF-8 leaves.
+bool readsAsUtf8(QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+// Writes the bytes under the first free "<path>.kept-N", with the mode of
+// the file at path. Never replaces a file, even one that appears meanwhile.
+KeptCopy keepBytes(const QString& path, QByteArrayView bytes)
+{
+    const RegularFile::Status original = RegularFile::probe(path);
     for (int n = 1; n <= 100000; ++n) {
         const QString candidate = QStringLiteral("%1.kept-%2").arg(path).arg(n);
-        QFile copy(candidate);
-        RegularFile::clearLastFailure();
-        if (copy.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            FileFailure why;
-            RegularFile::clearLastFailure();
-            if (copy.write(bytes.data(), bytes.size()) != bytes.size() || !copy.flush())
-                why = RegularFile::lastFailure();
-            else
-                why = RegularFile::sync(copy.handle());
-            copy.close();
-            if (!why && copy.error() != QFileDevice::NoError)
-                why = RegularFile::lastFailure();
-            if (!why)
-                return candidate;
-            copy.remove();
-            setFailure(failure, why);
-            return {};
-        }
-        const FileFailure why = RegularFile::lastFailure();
+        const FileFailure why = RegularFile::createNew(candidate, bytes, original);
+        if (!why)
+            return {candidate, {}};
         const QFileInfo taken(candidate);
-        if (!taken.exists() && !taken.isSymLink()) {
-            setFailure(failure, why); // not a name clash: the folder can't take the copy
-            return {};
-        }
+        if (!taken.exists() && !taken.isSymLink())
+            return {{}, why}; // not a name clash: the folder can't take the copy
     }
-    setFailure(failure, {FileProblem::Other, 0});
-    return {};
+    return {{}, {FileProblem::Other, 0}};
 }
 
 // The whole file as bytes, in memory: a history at its limit is under 2 MiB.
@@ -274,38 +372,6 @@ QByteArray encodeAll(const std::function<bool(HistoryRecord&)>& next)
         record = HistoryRecord(); // nothing is carried from one record to the next
     }
     return bytes;
-}
-
-// The atomic save: a temporary file beside the target, flushed to disk, then
-// renamed over it. Sets *noTemporary when the temporary file could not even
-// be made, which leaves the target as it was.
-FileFailure saveBeside(const QString& path, const QByteArray& bytes, bool* noTemporary)
-{
-    *noTemporary = false;
-    QSaveFile file(path);
-    RegularFile::clearLastFailure();
-    if (!file.open(QIODevice::WriteOnly)) {
-        *noTemporary = true;
-        return RegularFile::lastFailure();
-    }
-    RegularFile::clearLastFailure();
-    // commit() flushes Qt's buffer too, but then ignores a failure (a full
-    // disk, say) and renames the cut-off file over the old one: flush and
-    // sync here, where a failure can still cancel.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const FileFailure why = RegularFile::lastFailure();
-        file.cancelWriting();
-        return why;
-    }
-    if (const FileFailure why = RegularFile::sync(file.handle())) {
-        file.cancelWriting();
-        return why;
-    }
-    RegularFile::clearLastFailure();
-    if (!file.commit())
-        return RegularFile::lastFailure();
-    RegularFile::syncFolderOf(path);
-    return {};
 }
 
 } // namespace
@@ -336,28 +402,36 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
             onRecord(record);
     };
 
-    LineItems items;
-    std::vector<Item> joined;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        const Line line = lineAt(bytes, pos);
-        pos = line.next;
-        if (splitItems(line.bytes, items) != Split::Items) {
+    // An editor's byte-order mark is no part of the first record.
+    qsizetype from = 0;
+    if (bytes.startsWith(QByteArrayView(kByteOrderMark, 3))) {
+        report.byteOrderMark = true;
+        from = 3;
+    }
+
+    // Every line is scanned once, and a join looks at most kItems lines
+    // ahead: the work stays in proportion to the bytes, whatever they are.
+    Lines lines(bytes, from);
+    while (lines.has(0)) {
+        const ScannedLine& line = lines.at(0);
+        if (line.split != Split::Items) {
             countUp(report.unreadableLines);
+            lines.drop(1);
             continue;
         }
 
-        if (items.count == kItems) {
-            if (const auto record = toRecord(items.first.data()))
+        if (line.count == kItems) {
+            if (const auto record = toRecord([&](int i) { return line.first[static_cast<size_t>(i)]; }))
                 deliver(*record);
             else
                 countUp(report.unreadableLines);
+            lines.drop(1);
             continue;
         }
-        if (items.count > kItems) {
+        if (line.count > kItems) {
             // Several records joined by commas: walk the line again, seven
             // items at a time.
-            bool allRead = items.count % kItems == 0;
+            bool allRead = line.count % kItems == 0;
             if (allRead) {
                 std::array<Item, kItems> group;
                 qsizetype filled = 0;
@@ -367,7 +441,7 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
                     if (filled < kItems)
                         return;
                     filled = 0;
-                    if (const auto record = toRecord(group.data()))
+                    if (const auto record = toRecord([&](int i) { return group[static_cast<size_t>(i)]; }))
                         deliver(*record);
                     else
                         allRead = false;
@@ -375,33 +449,44 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
             }
             if (!allRead)
                 countUp(report.unreadableLines);
+            lines.drop(1);
             continue;
         }
 
         // Fewer than seven items: the record may go on over the next lines.
-        joined.assign(items.first.begin(), items.first.end() - (items.continues ? 1 : 0));
-        qsizetype after = line.next;
-        while (qsizetype(joined.size()) < kItems && after < bytes.size()) {
-            const Line more = lineAt(bytes, after);
-            if (splitItems(more.bytes, items) != Split::Items)
+        // The misses item is tried as soon as the join reaches it, so a join
+        // that can't give a record stops early.
+        std::array<const Item*, kItems> joined;
+        qsizetype filled = 0;
+        int used = 0; // lines taken into the join
+        bool failed = false;
+        while (filled < kItems && !failed && lines.has(used)) {
+            const ScannedLine& more = lines.at(used);
+            if (more.split != Split::Items || (used > 0 && more.count > kItems))
                 break;
-            const qsizetype take = items.count - (items.continues ? 1 : 0);
-            if (qsizetype(joined.size()) + take > kItems)
+            const qsizetype take = more.joinable();
+            if (filled + take > kItems)
                 break;
-            joined.insert(joined.end(), items.first.begin(), items.first.begin() + take);
-            after = more.next;
+            for (qsizetype k = 0; k < take; ++k, ++filled) {
+                joined[static_cast<size_t>(filled)] = &more.first[static_cast<size_t>(k)];
+                if (HistoryColumns::fieldColumn(int(filled)).numberField && !toMisses(joined[static_cast<size_t>(filled)]->bytes))
+                    failed = true;
+            }
+            ++used;
         }
         std::optional<HistoryRecord> record;
-        if (qsizetype(joined.size()) == kItems)
-            record = toRecord(joined.data());
+        if (filled == kItems && !failed)
+            record = toRecord([&](int i) { return *joined[static_cast<size_t>(i)]; });
         if (record) {
             deliver(*record);
-            pos = after;
+            lines.drop(used);
         } else {
             // Only this line is lost; the next one gets its own chance.
             countUp(report.unreadableLines);
+            lines.drop(1);
         }
     }
+    report.readsAsUtf8 = report.unreadableLines > 0 && readsAsUtf8(bytes.sliced(from));
     return report;
 }
 
@@ -409,21 +494,18 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
                 bool keepCopyAlways)
 {
     ReadReport report;
-    QByteArray bytes;
-    report.failure = RegularFile::read(path, kMaxFileBytes, &bytes, &report.missing);
+    RegularFile::Contents contents = RegularFile::read(path, kMaxFileBytes);
+    report.failure = contents.failure;
+    report.missing = contents.missing;
     if (report.failure || report.missing)
         return report;
+    QByteArray bytes = std::move(contents.bytes);
 
     // Only the newest records fit the table. A record takes six separators
     // (commas or line ends) and one after it, so a file with few enough of
     // them is handed over as it is read; a longer one goes through a window
     // of the newest records, the older dropped as the newer come.
-    qsizetype separators = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        separators += c == ',' || c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
-    }
-    const bool mayOverflow = (separators + 1) / kItems > kMaxHistoryRecords;
+    const bool mayOverflow = (separatorsIn(bytes) + 1) / kItems > kMaxHistoryRecords;
     std::deque<HistoryRecord> newest;
     const DecodeReport decoded = decode(bytes, [&](const HistoryRecord& record) {
         if (!mayOverflow) {
@@ -437,11 +519,12 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     });
     report.records = decoded.records;
     report.unreadableLines = decoded.unreadableLines;
+    report.readsAsUtf8 = decoded.readsAsUtf8;
     if (keepCopyAlways || decoded.unreadableLines > 0 || decoded.records > kMaxHistoryRecords) {
-        FileFailure why;
-        report.keptCopy = keepBytes(path, bytes, &why);
+        const KeptCopy kept = keepBytes(path, bytes);
+        report.keptCopy = kept.path;
         if (report.keptCopy.isEmpty()) {
-            report.failure = why ? why : FileFailure{FileProblem::Other, 0};
+            report.failure = kept.failure;
             report.copyFailed = true;
         }
     }
@@ -453,85 +536,163 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     return report;
 }
 
-bool write(const QString& path, const std::function<bool(HistoryRecord&)>& next, FileFailure* failure)
+Saver::Saver(QString path)
+    : m_path(std::move(path))
 {
-    const QByteArray bytes = encodeAll(next);
-    const RegularFile::Status status = RegularFile::probe(path);
-    if (status.kind == RegularFile::Kind::NotRegular) {
-        setFailure(failure, {FileProblem::NotRegular, 0});
-        return false;
+}
+
+ReadReport Saver::read(const std::function<void(const HistoryRecord&)>& onRecord, bool keepCopyAlways)
+{
+    // Looked at before the read: a file swapped in meanwhile is then kept at
+    // the next save rather than taken for the one read.
+    const RegularFile::Status status = RegularFile::probe(m_path);
+    ReadReport report = HistoryFile::read(m_path, onRecord, keepCopyAlways);
+    m_known = status.identity;
+    m_knowsFile = status.kind == RegularFile::Kind::Regular || status.kind == RegularFile::Kind::Missing;
+    m_ownFrom = -1;
+    return report;
+}
+
+SaveReport Saver::write(const std::function<bool(HistoryRecord&)>& next, Moment moment)
+{
+    return save(encodeAll(next), moment);
+}
+
+SaveReport Saver::empty()
+{
+    return save(QByteArray(), Moment::AtClose);
+}
+
+SaveReport Saver::save(const QByteArray& bytes, Moment moment)
+{
+    using RegularFile::Kind;
+    SaveReport report;
+    const RegularFile::Status status = RegularFile::probe(m_path);
+    if (status.kind == Kind::NotRegular) {
+        report.failure = {FileProblem::NotRegular, 0};
+        return report;
     }
-    if (status.kind == RegularFile::Kind::Unknown) {
-        setFailure(failure, status.failure);
-        return false;
+    if (status.kind == Kind::Unknown) {
+        report.failure = status.failure;
+        return report;
     }
-    if (status.kind == RegularFile::Kind::Regular && status.size > kMaxFileBytes) {
-        setFailure(failure, {FileProblem::TooLarge, 0}); // no history of ours: not ours to replace
-        return false;
+    if (status.kind == Kind::Regular && status.size > kMaxFileBytes) {
+        report.failure = {FileProblem::TooLarge, 0}; // no history of ours: not ours to replace
+        return report;
     }
 
-    // The old bytes, when the file may hold exactly the new ones (then there
-    // is nothing to write) or when they may have to be put back.
     QByteArray old;
-    bool oldRead = false;
-    const auto readOld = [&] {
-        bool missing = false;
-        oldRead = status.kind == RegularFile::Kind::Regular
-            && !RegularFile::read(path, kMaxFileBytes, &old, &missing) && !missing;
-        return oldRead;
+    if (status.kind == Kind::Regular) {
+        RegularFile::Contents contents = RegularFile::read(m_path, kMaxFileBytes);
+        if (contents.failure && !status.unwritable) {
+            report.failure = contents.failure;
+            return report;
+        }
+        old = std::move(contents.bytes);
+    }
+    const auto saved = [&](const RegularFile::Identity& identity) {
+        m_known = identity;
+        m_knowsFile = true;
+        return report;
     };
-    if (status.kind == RegularFile::Kind::Regular && status.size == bytes.size() && readOld() && old == bytes)
-        return true;
+    // The file as this save leaves it is the history's own, even one whose
+    // old bytes were put back after a failure.
+    const auto done = [&](const RegularFile::Written& written) {
+        if (written.identity.exists)
+            saved(written.identity);
+        report.failure = written.failure;
+        return report;
+    };
+    if (status.kind == Kind::Regular && old == bytes)
+        return saved(status.identity);
     // A history the player made read-only stays as it is, even where its
     // folder would let it be replaced.
-    if (status.kind == RegularFile::Kind::Regular && !status.writable) {
-        setFailure(failure, {FileProblem::NoPermission, 0});
-        return false;
+    if (status.kind == Kind::Regular && status.unwritable) {
+        report.failure = status.unwritable;
+        return report;
     }
 
-    bool noTemporary = false;
-    FileFailure why = saveBeside(path, bytes, &noTemporary);
-    // A folder that takes no new file may still hold a writable history:
-    // write it in place, as a plain save would.
-    // So may one where the new file cannot be renamed over the old one (a
-    // sticky folder, the history owned by another user but writable).
-    const bool renameRefused = why.problem == FileProblem::NoPermission;
-    if (why && (noTemporary || renameRefused) && status.kind == RegularFile::Kind::Regular
-        && (oldRead || readOld()))
-        why = RegularFile::overwrite(path, bytes, old);
-    if (why) {
-        setFailure(failure, why);
-        return false;
+    // Not the file read or last written: someone else's, kept whole first.
+    bool oldSafe = old.isEmpty();
+    if (m_knowsFile && status.kind == Kind::Regular && status.identity != m_known && !old.isEmpty()) {
+        const KeptCopy kept = keepBytes(m_path, old);
+        if (kept.failure) {
+            report.failure = kept.failure;
+            return report;
+        }
+        report.otherKept = kept.path;
+        oldSafe = true;
+    } else if (status.kind == Kind::Regular && bytes.startsWith(old)) {
+        const qint64 at = old.size();
+        m_ownFrom = -1;
+        const SaveReport appended = done(RegularFile::writeTail(status, at, QByteArrayView(bytes).sliced(at), {}));
+        if (appended.saved())
+            m_ownFrom = at;
+        return appended;
+    } else if (m_knowsFile && status.kind == Kind::Regular && status.identity == m_known && m_ownFrom >= 0
+               && m_ownFrom <= old.size() && m_ownFrom <= bytes.size()
+               && QByteArrayView(bytes).first(m_ownFrom) == QByteArrayView(old).first(m_ownFrom)) {
+        // Only what this run's last save added changes (the record of a
+        // game, saved before its box and again after it): only that is
+        // written again, and no older record is ever at risk.
+        const qint64 at = m_ownFrom;
+        return done(RegularFile::writeTail(status, at, QByteArrayView(bytes).sliced(at), QByteArrayView(old).sliced(at)));
     }
-    return true;
+    m_ownFrom = -1;
+
+    if (status.kind == Kind::Missing || status.links == 1) {
+        const RegularFile::Written written = RegularFile::replace(status, bytes);
+        if (!written.failure)
+            return saved(written.identity);
+        if (!written.cannotReplace || status.kind != Kind::Regular
+            || written.failure.problem == FileProblem::ReadOnlyFileSystem) {
+            report.failure = written.failure;
+            return report;
+        }
+    }
+
+    // Over itself: a cut-short write must not take the old bytes with it.
+    QString safetyCopy;
+    if (!oldSafe && !bytes.isEmpty()) {
+        safetyCopy = keepBytes(m_path, old).path;
+        if (safetyCopy.isEmpty() && moment != Moment::AtClose) {
+            report.deferred = true;
+            return report;
+        }
+    }
+    const RegularFile::Written written = RegularFile::overwrite(status, bytes, old);
+    if (!written.failure && !safetyCopy.isEmpty())
+        RegularFile::remove(safetyCopy);
+    return done(written);
 }
 
-bool write(const QString& path, const QList<HistoryRecord>& records, FileFailure* failure)
+SaveReport write(const QString& path, const std::function<bool(HistoryRecord&)>& next)
+{
+    return Saver(path).write(next);
+}
+
+SaveReport write(const QString& path, const QList<HistoryRecord>& records)
 {
     qsizetype i = 0;
-    return write(
-        path,
-        [&](HistoryRecord& record) {
-            if (i == records.size())
-                return false;
-            record = records[i++];
-            return true;
-        },
-        failure);
+    return write(path, [&](HistoryRecord& record) {
+        if (i == records.size())
+            return false;
+        record = records[i++];
+        return true;
+    });
 }
 
-bool empty(const QString& path, FileFailure* failure)
+SaveReport empty(const QString& path)
 {
-    return write(path, QList<HistoryRecord>(), failure);
+    return Saver(path).empty();
 }
 
-QString keepCopy(const QString& path)
+KeptCopy keepCopy(const QString& path)
 {
-    QByteArray bytes;
-    bool missing = false;
-    if (RegularFile::read(path, kMaxFileBytes, &bytes, &missing) || missing)
-        return {};
-    return keepBytes(path, bytes);
+    const RegularFile::Contents contents = RegularFile::read(path, kMaxFileBytes);
+    if (contents.failure || contents.missing)
+        return {{}, contents.failure};
+    return keepBytes(path, contents.bytes);
 }
 
 QString realPath(const QString& path)

@@ -1,22 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "fileproblem.h"
+
 #include <QString>
 
-#include <memory>
+#include <cstdint>
 
-class QLockFile;
-
-// One writer per history: a lock held for the program's life. The lock file
-// is named after where the history really is and lives in the user's runtime
-// folder, so it can be made even where the history's own folder is read-only.
-// A lock left by a copy that crashed is taken over.
+// One writer per history: a lock the system holds for as long as the program
+// runs and drops when it ends, however it ends. It is taken on the history
+// itself, not on a name, so that every copy that reaches the same history, by
+// whatever path or spelling and as whatever user, meets it; nothing left on
+// the disk can ever refuse a start. One implementation per platform
+// (historylock_posix.cpp, historylock_win.cpp).
+//
+// Where only the file itself can be locked (a folder the player may not
+// open), the lock lasts as long as that file: a save that renames a new file
+// over it leaves the lock on the old one.
 class HistoryLock {
 public:
     enum class State {
         Held,        // ours
         InUse,       // another running Quimbel holds it
-        Unavailable, // no lock can be made here: go on without one
+        Unavailable, // nothing here can be locked: go on without a lock
     };
 
     explicit HistoryLock(const QString& historyPath);
@@ -25,13 +31,16 @@ public:
     HistoryLock& operator=(const HistoryLock&) = delete;
 
     State state() const { return m_state; }
-    QString lockFilePath() const { return m_lockFilePath; }
-
-    // Where the lock file for a history goes (empty without a runtime folder).
-    static QString lockFileFor(const QString& historyPath);
+    // What is locked, held or found in use: the history's folder (POSIX), a
+    // lock file beside the history (Windows), or the history file itself where
+    // neither can be had. For Unavailable, what was tried first.
+    QString lockedPath() const { return m_lockedPath; }
+    // Why nothing could be locked (Unavailable).
+    FileFailure failure() const { return m_failure; }
 
 private:
-    std::unique_ptr<QLockFile> m_lock;
-    QString m_lockFilePath;
+    std::intptr_t m_handles[2] = {-1, -1}; // what holds the lock, open
     State m_state = State::Unavailable;
+    QString m_lockedPath;
+    FileFailure m_failure;
 };

@@ -17,6 +17,20 @@ QString cause(const FileFailure& failure);
 // so it will not be replaced and this run's games are not saved.
 QString cannotLoad(const HistoryFile::ReadReport& report, const QString& path);
 
+// At start-up, after a load that went well but left something out of the
+// table: how many lines could not be read (and that the file looks like UTF-8
+// when it does), how many old records did not fit, and where the copy of the
+// file is. Empty when there is nothing to tell.
+QString loadNotice(const HistoryFile::ReadReport& report, const QString& path);
+
+// At an all clear on a full history: the oldest records went to the
+// overflow file, or could not (failure set).
+QString overflowKept(const QString& overflowPath);
+QString overflowNotKept(const FileFailure& failure, const QString& overflowPath);
+
+// CLEAR on a history that was never read: the file was moved aside, unread.
+QString movedAside(const QString& keptPath, const QString& path);
+
 // A save (at an all clear or at the close) failed.
 QString cannotSave(const FileFailure& failure, const QString& path);
 
@@ -26,8 +40,17 @@ QString cannotClear(const FileFailure& failure, const QString& path);
 // At the close, after a load that failed: the games of this run are lost.
 QString notSaved(const HistoryFile::ReadReport& report, const QString& path);
 
-// A second copy started on a history that one already has open.
-QString alreadyOpen(const QString& path);
+// A save found another file in place of the history it read or last wrote,
+// kept that one under keptPath, and saved the history.
+QString otherFileKept(const QString& keptPath, const QString& path);
+
+// A second copy started on a history that one already has open; lockPath is
+// what holds the lock.
+QString alreadyOpen(const QString& path, const QString& lockPath);
+
+// Nothing could be locked for the history (lockPath was tried): the game goes
+// on, but a second copy on it would not be noticed.
+QString notLocked(const FileFailure& failure, const QString& path, const QString& lockPath);
 
 // The path as the player knows it: absolute, with the system's separators.
 QString shownPath(const QString& path);

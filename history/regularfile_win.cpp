@@ -2,6 +2,7 @@
 #include "regularfile.h"
 
 #include <QDir>
+#include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -19,8 +20,9 @@ FileFailure fromWin32(DWORD code)
     switch (code) {
     case ERROR_SUCCESS:
         return {};
-    case ERROR_ACCESS_DENIED:
     case ERROR_WRITE_PROTECT:
+        return {FileProblem::ReadOnlyFileSystem, static_cast<int>(code)};
+    case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
         return {FileProblem::NoPermission, static_cast<int>(code)};
@@ -72,21 +74,37 @@ HANDLE openExisting(const QString& path, DWORD access)
                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-bool isRegular(HANDLE h, qint64* size)
+bool isRegular(HANDLE h, BY_HANDLE_FILE_INFORMATION* info)
 {
     if (GetFileType(h) != FILE_TYPE_DISK)
         return false;
-    BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(h, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return false;
-    if (size)
-        *size = (static_cast<qint64>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    return true;
+    return GetFileInformationByHandle(h, info) && !(info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-bool writeAllAt(HANDLE h, QByteArrayView bytes)
+Identity identityOf(const BY_HANDLE_FILE_INFORMATION& info)
+{
+    return {true, info.dwVolumeSerialNumber,
+            (static_cast<quint64>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+            (static_cast<qint64>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+            static_cast<qint64>((static_cast<quint64>(info.ftLastWriteTime.dwHighDateTime) << 32)
+                                | info.ftLastWriteTime.dwLowDateTime)};
+}
+
+// An open file that must be the regular file `old` describes.
+FileFailure checkOpen(HANDLE h, const Status& old, BY_HANDLE_FILE_INFORMATION* info)
+{
+    if (!isRegular(h, info))
+        return {FileProblem::NotRegular, 0};
+    const Identity now = identityOf(*info);
+    if (!old.identity.exists || now.device != old.identity.device || now.inode != old.identity.inode)
+        return {FileProblem::Other, ERROR_FILE_INVALID}; // swapped since it was looked at
+    return {};
+}
+
+bool writeAllAt(HANDLE h, QByteArrayView bytes, qint64 at)
 {
     LARGE_INTEGER start{};
+    start.QuadPart = at;
     if (!SetFilePointerEx(h, start, nullptr, FILE_BEGIN))
         return false;
     qsizetype done = 0;
@@ -109,9 +127,16 @@ bool cutAt(HANDLE h, qint64 size)
 
 } // namespace
 
+FileFailure lastFailure()
+{
+    const FileFailure failure = fromWin32(GetLastError());
+    return failure ? failure : FileFailure{FileProblem::Other, 0};
+}
+
 Status probe(const QString& path)
 {
     Status status;
+    status.target = path;
     const Handle h(openExisting(path, 0));
     if (!h.valid()) {
         const DWORD code = GetLastError();
@@ -122,111 +147,202 @@ Status probe(const QString& path)
         status.failure = fromWin32(code);
         return status;
     }
-    status.kind = isRegular(h.get(), &status.size) ? Kind::Regular : Kind::NotRegular;
+    BY_HANDLE_FILE_INFORMATION info{};
+    status.kind = isRegular(h.get(), &info) ? Kind::Regular : Kind::NotRegular;
+    if (status.kind == Kind::Regular) {
+        status.identity = identityOf(info);
+        status.size = status.identity.size;
+        status.links = static_cast<int>(info.nNumberOfLinks);
+    }
     const DWORD attributes = GetFileAttributesW(native(path).c_str());
-    status.writable = attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_READONLY);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_READONLY))
+        status.unwritable = {FileProblem::NoPermission, 0};
     return status;
 }
 
-FileFailure read(const QString& path, qint64 maxBytes, QByteArray* bytes, bool* missing)
+Contents read(const QString& path, qint64 maxBytes)
 {
-    bytes->clear();
-    *missing = false;
+    Contents contents;
     const Handle h(openExisting(path, GENERIC_READ));
     if (!h.valid()) {
         const DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND) {
-            *missing = true;
-            return {};
+            contents.missing = true;
+            return contents;
         }
         // A folder can't be opened for reading; say what it is.
         const DWORD attributes = GetFileAttributesW(native(path).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-            return {FileProblem::NotRegular, 0};
-        return fromWin32(code);
+            contents.failure = {FileProblem::NotRegular, 0};
+        else
+            contents.failure = fromWin32(code);
+        return contents;
     }
-    qint64 size = 0;
-    if (!isRegular(h.get(), &size))
-        return {FileProblem::NotRegular, 0};
-    if (size > maxBytes)
-        return {FileProblem::TooLarge, 0};
-    bytes->resize(static_cast<qsizetype>(size + 1));
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!isRegular(h.get(), &info)) {
+        contents.failure = {FileProblem::NotRegular, 0};
+        return contents;
+    }
+    const qint64 size = identityOf(info).size;
+    if (size > maxBytes) {
+        contents.failure = {FileProblem::TooLarge, 0};
+        return contents;
+    }
+    QByteArray& bytes = contents.bytes;
+    bytes.resize(static_cast<qsizetype>(size + 1));
     qint64 done = 0;
     for (;;) {
-        if (done == bytes->size()) {
+        if (done == bytes.size()) {
             if (done > maxBytes) {
-                bytes->clear();
-                return {FileProblem::TooLarge, 0};
+                bytes.clear();
+                contents.failure = {FileProblem::TooLarge, 0};
+                return contents;
             }
-            bytes->resize(static_cast<qsizetype>(std::min(done * 2, maxBytes + 1)));
+            bytes.resize(static_cast<qsizetype>(std::min(done * 2, maxBytes + 1)));
         }
-        const DWORD chunk = static_cast<DWORD>(std::min<qint64>(bytes->size() - done, 1 << 20));
+        const DWORD chunk = static_cast<DWORD>(std::min<qint64>(bytes.size() - done, 1 << 20));
         DWORD got = 0;
-        if (!ReadFile(h.get(), bytes->data() + done, chunk, &got, nullptr)) {
-            const FileFailure failure = fromWin32(GetLastError());
-            bytes->clear();
-            return failure ? failure : FileFailure{FileProblem::Other, 0};
+        if (!ReadFile(h.get(), bytes.data() + done, chunk, &got, nullptr)) {
+            contents.failure = lastFailure();
+            bytes.clear();
+            return contents;
         }
         if (got == 0)
             break;
         done += got;
     }
-    bytes->resize(static_cast<qsizetype>(done));
-    bytes->squeeze();
-    return {};
+    bytes.resize(static_cast<qsizetype>(done));
+    bytes.squeeze();
+    return contents;
 }
 
-FileFailure overwrite(const QString& path, QByteArrayView bytes, QByteArrayView old)
+static Written replaceOnce(const Status& old, QByteArrayView bytes)
 {
-    const Handle h(openExisting(path, GENERIC_WRITE));
-    if (!h.valid())
-        return fromWin32(GetLastError());
-    if (!isRegular(h.get(), nullptr))
-        return {FileProblem::NotRegular, 0};
-    // New bytes over the old ones first, then the cut: see the POSIX side.
-    if (writeAllAt(h.get(), bytes) && cutAt(h.get(), bytes.size()) && FlushFileBuffers(h.get()))
-        return {};
-    const DWORD code = GetLastError();
-    const bool restored = writeAllAt(h.get(), old) && cutAt(h.get(), old.size()) && FlushFileBuffers(h.get());
-    Q_UNUSED(restored) // the failure below is what counts
-    const FileFailure failure = fromWin32(code);
-    return failure ? failure : FileFailure{FileProblem::Other, static_cast<int>(code)};
-}
-
-FileFailure sync(int handle)
-{
-    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(handle));
-    if (h != INVALID_HANDLE_VALUE && FlushFileBuffers(h))
-        return {};
-    return fromWin32(GetLastError());
-}
-
-void syncFolderOf(const QString&)
-{
-    // NTFS makes a rename durable with its journal: nothing to do.
-}
-
-FileFailure lastFailure()
-{
-    const DWORD code = GetLastError();
-    if (code != ERROR_SUCCESS)
-        return fromWin32(code);
-    switch (errno) {
-    case EACCES:
-        return {FileProblem::NoPermission, errno};
-    case ENOSPC:
-        return {FileProblem::DiskFull, errno};
-    case ENOENT:
-        return {FileProblem::NoFolder, errno};
-    default:
-        return {FileProblem::Other, errno};
-    }
-}
-
-void clearLastFailure()
-{
+    Written written;
+    // Windows keeps no owner or mode to carry over: Qt's safe save does it.
+    QSaveFile file(old.target);
     SetLastError(ERROR_SUCCESS);
-    errno = 0;
+    if (!file.open(QIODevice::WriteOnly)) {
+        written.failure = lastFailure();
+        written.cannotReplace = true;
+        return written;
+    }
+    const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(file.handle()));
+    SetLastError(ERROR_SUCCESS);
+    // commit() flushes Qt's buffer too, but then ignores a failure (a full
+    // disk, say) and renames the cut-off file over the old one: flush and
+    // sync here, where a failure can still cancel.
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush() || h == INVALID_HANDLE_VALUE
+        || !FlushFileBuffers(h) || !GetFileInformationByHandle(h, &info)) {
+        written.failure = lastFailure();
+        file.cancelWriting();
+        return written;
+    }
+    written.identity = identityOf(info);
+    SetLastError(ERROR_SUCCESS);
+    if (!file.commit()) {
+        written.failure = lastFailure();
+        written.cannotReplace = written.failure.problem == FileProblem::NoPermission;
+    }
+    return written;
+}
+
+static Written writeTailOnce(const Status& old, qint64 at, QByteArrayView tail, QByteArrayView oldTail)
+{
+    Written written;
+    const Handle h(openExisting(old.target, GENERIC_WRITE));
+    if (!h.valid()) {
+        written.failure = lastFailure();
+        return written;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if ((written.failure = checkOpen(h.get(), old, &info)))
+        return written;
+    if (identityOf(info).size != old.size) {
+        written.failure = {FileProblem::Other, ERROR_FILE_INVALID};
+        return written;
+    }
+    const qint64 end = at + tail.size();
+    if (!writeAllAt(h.get(), tail, at) || (end < old.size && !cutAt(h.get(), end)) || !FlushFileBuffers(h.get())
+        || !GetFileInformationByHandle(h.get(), &info)) {
+        written.failure = lastFailure();
+        if (writeAllAt(h.get(), oldTail, at) && cutAt(h.get(), old.size) && FlushFileBuffers(h.get())
+            && GetFileInformationByHandle(h.get(), &info))
+            written.identity = identityOf(info);
+        return written;
+    }
+    written.identity = identityOf(info);
+    return written;
+}
+
+static Written overwriteOnce(const Status& old, QByteArrayView bytes, QByteArrayView before)
+{
+    Written written;
+    const Handle h(openExisting(old.target, GENERIC_WRITE));
+    if (!h.valid()) {
+        written.failure = lastFailure();
+        return written;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    if ((written.failure = checkOpen(h.get(), old, &info)))
+        return written;
+    // New bytes over the old ones first, then the cut: see the POSIX side.
+    if (writeAllAt(h.get(), bytes, 0) && cutAt(h.get(), bytes.size()) && FlushFileBuffers(h.get())
+        && GetFileInformationByHandle(h.get(), &info)) {
+        written.identity = identityOf(info);
+        return written;
+    }
+    written.failure = lastFailure();
+    if (writeAllAt(h.get(), before, 0) && cutAt(h.get(), before.size()) && FlushFileBuffers(h.get())
+        && GetFileInformationByHandle(h.get(), &info))
+        written.identity = identityOf(info);
+    return written;
+}
+
+// The file's time may change again as its handle closes: its identity is
+// taken anew once it is closed.
+static Written afterClose(Written written, const QString& target)
+{
+    if (written.identity.exists)
+        written.identity = probe(target).identity;
+    return written;
+}
+
+Written replace(const Status& old, QByteArrayView bytes)
+{
+    return afterClose(replaceOnce(old, bytes), old.target);
+}
+
+Written writeTail(const Status& old, qint64 at, QByteArrayView tail, QByteArrayView oldTail)
+{
+    return afterClose(writeTailOnce(old, at, tail, oldTail), old.target);
+}
+
+Written overwrite(const Status& old, QByteArrayView bytes, QByteArrayView before)
+{
+    return afterClose(overwriteOnce(old, bytes, before), old.target);
+}
+
+FileFailure createNew(const QString& path, QByteArrayView bytes, const Status&)
+{
+    FileFailure why;
+    {
+        const Handle h(CreateFileW(native(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!h.valid())
+            return lastFailure();
+        if (writeAllAt(h.get(), bytes, 0) && FlushFileBuffers(h.get()))
+            return {};
+        why = lastFailure();
+    }
+    DeleteFileW(native(path).c_str());
+    return why;
+}
+
+void remove(const QString& path)
+{
+    DeleteFileW(native(path).c_str());
 }
 
 } // namespace RegularFile

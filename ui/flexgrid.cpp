@@ -3,13 +3,20 @@
 
 #include "twips.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -31,43 +38,337 @@ Qt::Alignment toQt(int alignment)
 
 constexpr quint8 kAlignGeneral = 9;
 
+// A row's alignments, four bits a cell.
+static_assert(FlexGrid::kCols <= 8, "a row's alignments are packed into 32 bits");
+constexpr quint32 kAllGeneral = [] {
+    quint32 packed = 0;
+    for (int c = 0; c < FlexGrid::kCols; ++c)
+        packed |= quint32(kAlignGeneral) << (4 * c);
+    return packed;
+}();
+
+// Ends a cell inside a stored row; UTF-8 never holds this byte.
+constexpr char kCellEnd = '\xff';
+
+// Writes `text` as UTF-8 at `out`, which has room for three bytes a UTF-16
+// unit, and returns the end; a lone surrogate becomes U+FFFD. Tabs become
+// cell ends while `tabsToSplit` lasts (AddItem's row text).
+char* toUtf8(char* out, QStringView text, int* tabsToSplit = nullptr)
+{
+    const qsizetype n = text.size();
+    const char16_t* s = text.utf16();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char32_t c = s[i];
+        if (c < 0x80) {
+            const bool split = c == u'\t' && tabsToSplit && *tabsToSplit > 0;
+            if (split)
+                --*tabsToSplit;
+            *out++ = split ? kCellEnd : static_cast<char>(c);
+        } else if (c < 0x800) {
+            *out++ = static_cast<char>(0xc0 | (c >> 6));
+            *out++ = static_cast<char>(0x80 | (c & 0x3f));
+        } else if (c >= 0xd800 && c < 0xdc00 && i + 1 < n && s[i + 1] >= 0xdc00 && s[i + 1] < 0xe000) {
+            const char32_t u = 0x10000 + ((c - 0xd800) << 10) + (s[i + 1] - 0xdc00);
+            ++i;
+            *out++ = static_cast<char>(0xf0 | (u >> 18));
+            *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3f));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+            *out++ = static_cast<char>(0x80 | (u & 0x3f));
+        } else {
+            const char32_t u = c >= 0xd800 && c < 0xe000 ? char32_t(0xfffd) : c;
+            *out++ = static_cast<char>(0xe0 | (u >> 12));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+            *out++ = static_cast<char>(0x80 | (u & 0x3f));
+        }
+    }
+    return out;
+}
+
 } // namespace
 
-// The cells of one row live in one string, with the end of each cell, which
-// keeps a history of tens of thousands of rows small.
-struct GridRow {
-    QString text;
-    std::array<quint32, FlexGrid::kCols> end{};
-    std::array<quint8, FlexGrid::kCols> align{kAlignGeneral, kAlignGeneral, kAlignGeneral, kAlignGeneral,
-                                              kAlignGeneral, kAlignGeneral, kAlignGeneral, kAlignGeneral};
+// The record rows: each row's cells in UTF-8, one after another and ended by
+// kCellEnd (the last cell has no end mark), in one buffer; a row of empty
+// cells takes no bytes. The row being written to keeps the texts it is given
+// until another row is addressed, so filling a row cell by cell (as the load
+// does) packs it once.
+class RowStore {
+public:
+    int count() const { return static_cast<int>(m_rows.size()); }
 
-    QStringView cell(int c) const
+    void resize(int count)
     {
-        const quint32 begin = c == 0 ? 0 : end[static_cast<size_t>(c - 1)];
-        return QStringView(text).mid(begin, end[static_cast<size_t>(c)] - begin);
+        m_cursor = {};
+        if (m_open.row >= count)
+            closeOpenRow();
+        if (count == 0) {
+            // Nothing left: give the memory back.
+            std::vector<Row>().swap(m_rows);
+            m_bytes.reset();
+            m_size = m_capacity = m_garbage = 0;
+            return;
+        }
+        if (static_cast<size_t>(count) == m_rows.size() + 1) {
+            m_rows.emplace_back(); // the load adds its rows one by one
+            return;
+        }
+        for (size_t i = static_cast<size_t>(count); i < m_rows.size(); ++i)
+            m_garbage += m_rows[i].size;
+        m_rows.resize(static_cast<size_t>(count));
+        compactIfWasteful();
     }
 
-    void setCell(int c, QStringView value)
+    void removeFirst(int count)
     {
-        const quint32 begin = c == 0 ? 0 : end[static_cast<size_t>(c - 1)];
-        const quint32 length = end[static_cast<size_t>(c)] - begin;
-        text.replace(begin, length, value.toString());
-        const qint64 delta = static_cast<qint64>(value.size()) - length;
-        for (int k = c; k < FlexGrid::kCols; ++k)
-            end[static_cast<size_t>(k)] = static_cast<quint32>(end[static_cast<size_t>(k)] + delta);
+        commit();
+        m_cursor = {};
+        for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+            m_garbage += m_rows[i].size;
+        m_rows.erase(m_rows.begin(), m_rows.begin() + count);
+        compactIfWasteful();
     }
+
+    // Appends a row whose cells are `text` split at its first kCols - 1 tabs.
+    void append(QStringView text)
+    {
+        commit();
+        int tabs = FlexGrid::kCols - 1;
+        char* begin = roomFor(static_cast<size_t>(text.size()) * 3);
+        const char* end = toUtf8(begin, text, &tabs);
+        Row row;
+        row.begin = static_cast<quint32>(m_size);
+        row.size = static_cast<quint32>(end - begin);
+        m_size += row.size;
+        m_rows.push_back(row);
+    }
+
+    QString text(int row, int col) const
+    {
+        if (row == m_open.row && (m_open.written >> col & 1))
+            return QString::fromUtf8(openCell(col));
+        // The save and the view read a row's cells from left to right: go on
+        // from the cell read last rather than from the row's start.
+        const Row& stored = m_rows[static_cast<size_t>(row)];
+        if (stored.size == 0)
+            return {};
+        const bool onward = m_cursor.row == row && m_cursor.col <= col;
+        int c = onward ? m_cursor.col : 0;
+        const char* p = m_bytes.get() + stored.begin + (onward ? m_cursor.at : 0);
+        const char* const end = m_bytes.get() + stored.begin + stored.size;
+        for (; c < col; ++p) {
+            if (p == end)
+                return {};
+            c += *p == kCellEnd;
+        }
+        m_cursor = {row, col, static_cast<quint32>(p - (m_bytes.get() + stored.begin))};
+        const char* cellEnd = p;
+        while (cellEnd != end && *cellEnd != kCellEnd)
+            ++cellEnd;
+        return QString::fromUtf8(QByteArrayView(p, cellEnd - p));
+    }
+
+    void setText(int row, int col, QStringView text)
+    {
+        // A cell written over and over again keeps every text it was given
+        // until the row is packed.
+        if (row != m_open.row || m_scratchSize > 64 * 1024) {
+            commit();
+            m_open.row = row;
+        }
+        // Each text goes in after a cell end, so that a row filled cell by
+        // cell from column 0 on (as the load fills it) is already packed.
+        m_open.inOrder = m_open.inOrder && m_open.written == (1u << col) - 1;
+        const size_t needed = m_scratchSize + 1 + static_cast<size_t>(text.size()) * 3;
+        if (needed > m_scratchCapacity) {
+            m_scratchCapacity = std::max({needed, m_scratchCapacity * 2, size_t(256)});
+            auto grown = std::make_unique_for_overwrite<char[]>(m_scratchCapacity);
+            if (m_scratchSize > 0)
+                std::memcpy(grown.get(), m_scratch.get(), m_scratchSize);
+            m_scratch = std::move(grown);
+        }
+        m_scratch[m_scratchSize++] = kCellEnd;
+        char* const begin = m_scratch.get() + m_scratchSize;
+        const char* const end = toUtf8(begin, text);
+        m_open.cells[static_cast<size_t>(col)] = {static_cast<quint32>(m_scratchSize), static_cast<quint32>(end - begin)};
+        m_scratchSize += static_cast<size_t>(end - begin);
+        m_open.written |= 1u << col;
+    }
+
+    int alignment(int row, int col) const
+    {
+        return static_cast<int>(m_rows[static_cast<size_t>(row)].align >> (4 * col) & 0xf);
+    }
+
+    void setAlignment(int row, int col, int alignment)
+    {
+        quint32& packed = m_rows[static_cast<size_t>(row)].align;
+        packed = (packed & ~(quint32(0xf) << (4 * col))) | quint32(alignment) << (4 * col);
+    }
+
+    // Packs the row being written to into the buffer.
+    void commit()
+    {
+        if (m_open.row < 0)
+            return;
+        m_cursor = {};
+        Row& row = m_rows[static_cast<size_t>(m_open.row)];
+        if (m_open.inOrder && m_open.written == kAllColumns && row.size == 0) {
+            const size_t size = m_scratchSize - 1;
+            std::memcpy(roomFor(size), m_scratch.get() + 1, size);
+            row.begin = static_cast<quint32>(m_size);
+            row.size = static_cast<quint32>(size == FlexGrid::kCols - 1 ? 0 : size);
+            m_size += row.size;
+            closeOpenRow();
+            return;
+        }
+        size_t bound = FlexGrid::kCols;
+        for (int c = 0; c < FlexGrid::kCols; ++c)
+            bound += static_cast<size_t>(((m_open.written >> c & 1) ? openCell(c) : stored(row, c)).size());
+        char* const begin = roomFor(bound); // before the old row is read: it may move
+        char* out = begin;
+        for (int c = 0; c < FlexGrid::kCols; ++c) {
+            if (c > 0)
+                *out++ = kCellEnd;
+            const QByteArrayView cell = (m_open.written >> c & 1) ? openCell(c) : stored(row, c);
+            if (!cell.isEmpty()) {
+                std::memcpy(out, cell.data(), static_cast<size_t>(cell.size()));
+                out += cell.size();
+            }
+        }
+        size_t size = static_cast<size_t>(out - begin);
+        if (size == FlexGrid::kCols - 1)
+            size = 0; // every cell empty
+        if (size <= row.size) {
+            // It fits where the row was (a renumbered row does).
+            if (size > 0)
+                std::memmove(m_bytes.get() + row.begin, begin, size);
+            m_garbage += row.size - size;
+        } else {
+            m_garbage += row.size;
+            row.begin = static_cast<quint32>(m_size);
+            m_size += size;
+        }
+        row.size = static_cast<quint32>(size);
+        closeOpenRow();
+        compactIfWasteful();
+    }
+
+private:
+    struct Row {
+        quint32 begin = 0;
+        quint32 size = 0; // 0: every cell empty
+        quint32 align = kAllGeneral;
+    };
+
+    // The cells written to the open row, in UTF-8 in m_scratch.
+    struct Open {
+        int row = -1;
+        quint32 written = 0; // one bit a column
+        bool inOrder = true; // every cell written so far in column order, once
+        struct Cell {
+            quint32 at = 0;
+            quint32 size = 0;
+        };
+        std::array<Cell, FlexGrid::kCols> cells;
+    };
+
+    static constexpr quint32 kAllColumns = (1u << FlexGrid::kCols) - 1;
+
+    void closeOpenRow()
+    {
+        // The cells' places are read only where `written` says.
+        m_open.row = -1;
+        m_open.written = 0;
+        m_open.inOrder = true;
+        m_scratchSize = 0;
+    }
+
+    QByteArrayView openCell(int col) const
+    {
+        const Open::Cell cell = m_open.cells[static_cast<size_t>(col)];
+        return QByteArrayView(m_scratch.get() + cell.at, cell.size);
+    }
+
+    QByteArrayView stored(const Row& row, int col) const
+    {
+        if (row.size == 0)
+            return {};
+        // Rows are short: a plain walk beats a call a cell.
+        const char* p = m_bytes.get() + row.begin;
+        const char* const end = p + row.size;
+        for (int c = 0; c < col; ++p) {
+            if (p == end)
+                return {};
+            c += *p == kCellEnd;
+        }
+        const char* cellEnd = p;
+        while (cellEnd != end && *cellEnd != kCellEnd)
+            ++cellEnd;
+        return QByteArrayView(p, cellEnd - p);
+    }
+
+    // Room for `more` bytes at the end, growing the buffer geometrically;
+    // returns where they go.
+    char* roomFor(size_t more)
+    {
+        const size_t needed = m_size + more;
+        if (needed > m_capacity) {
+            const size_t capacity = std::max({needed, m_capacity * 2, size_t(4096)});
+            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+            if (m_size > 0)
+                std::memcpy(grown.get(), m_bytes.get(), m_size);
+            m_bytes = std::move(grown);
+            m_capacity = capacity;
+        }
+        return m_bytes.get() + m_size;
+    }
+
+    // Rewritten and dropped rows leave their old bytes behind: once they are
+    // most of the buffer, pack the live rows again.
+    void compactIfWasteful()
+    {
+        if (m_garbage < 64 * 1024 || m_garbage * 2 < m_size)
+            return;
+        const size_t live = m_size - m_garbage;
+        auto packed = std::make_unique_for_overwrite<char[]>(live);
+        size_t at = 0;
+        for (Row& row : m_rows) {
+            if (row.size > 0)
+                std::memcpy(packed.get() + at, m_bytes.get() + row.begin, row.size);
+            row.begin = static_cast<quint32>(at);
+            at += row.size;
+        }
+        m_bytes = std::move(packed);
+        m_size = m_capacity = live;
+        m_garbage = 0;
+    }
+
+    // Where the last cell read starts, for text().
+    struct Cursor {
+        int row = -1;
+        int col = 0;
+        quint32 at = 0;
+    };
+
+    std::vector<Row> m_rows; // m_rows[0] is grid row 1
+    mutable Cursor m_cursor;
+    std::unique_ptr<char[]> m_bytes;
+    size_t m_size = 0;     // bytes used, live or not
+    size_t m_capacity = 0;
+    size_t m_garbage = 0;  // bytes no row uses any more
+    Open m_open;
+    std::unique_ptr<char[]> m_scratch;
+    size_t m_scratchSize = 0;
+    size_t m_scratchCapacity = 0;
 };
 
 class FlexGridModel : public QAbstractTableModel {
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Row 0 is the header; rows[0] is grid row 1.
-    GridRow header;
-    std::vector<GridRow> rows;
-
-    GridRow& at(int row) { return row == 0 ? header : rows[static_cast<size_t>(row - 1)]; }
-    const GridRow& at(int row) const { return row == 0 ? header : rows[static_cast<size_t>(row - 1)]; }
+    std::array<QString, FlexGrid::kCols> headerText;
+    std::array<quint8, FlexGrid::kCols> headerAlign{kAlignGeneral, kAlignGeneral, kAlignGeneral, kAlignGeneral,
+                                                    kAlignGeneral, kAlignGeneral, kAlignGeneral, kAlignGeneral};
+    RowStore rows; // grid row r is rows' row r - 1
 
     // The rows the view has been told of; data() never reads beyond the store.
     int viewRows = 0;
@@ -75,7 +376,7 @@ public:
     void publish()
     {
         beginResetModel();
-        viewRows = static_cast<int>(rows.size());
+        viewRows = rows.count();
         endResetModel();
     }
 
@@ -87,13 +388,12 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override
     {
-        if (!index.isValid() || index.row() >= static_cast<int>(rows.size()))
+        if (!index.isValid() || index.row() >= rows.count())
             return {};
-        const GridRow& row = rows[static_cast<size_t>(index.row())];
         if (role == Qt::DisplayRole)
-            return row.cell(index.column()).toString();
+            return rows.text(index.row(), index.column());
         if (role == Qt::TextAlignmentRole)
-            return static_cast<int>(toQt(row.align[static_cast<size_t>(index.column())]));
+            return static_cast<int>(toQt(rows.alignment(index.row(), index.column())));
         return {};
     }
 
@@ -102,9 +402,9 @@ public:
         if (orientation != Qt::Horizontal || section < 0 || section >= FlexGrid::kCols)
             return {};
         if (role == Qt::DisplayRole)
-            return header.cell(section).toString();
+            return headerText[static_cast<size_t>(section)];
         if (role == Qt::TextAlignmentRole)
-            return static_cast<int>(toQt(header.align[static_cast<size_t>(section)]));
+            return static_cast<int>(toQt(headerAlign[static_cast<size_t>(section)]));
         return {};
     }
 
@@ -114,13 +414,56 @@ public:
     }
 };
 
+namespace {
+
+// The control's look: the current cell keeps its colours and gets a dotted
+// frame, whatever has the focus; a selection fills its cells only when it
+// holds more than one, and never the current cell.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    explicit CellDelegate(FlexGrid* grid)
+        : QStyledItemDelegate(grid)
+        , m_grid(grid)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem cell = option;
+        const bool current = index == m_grid->currentIndex();
+        cell.state &= ~QStyle::State_HasFocus; // the frame is drawn below, not by the style
+        if ((cell.state & QStyle::State_Selected) && (current || !m_grid->selectsSeveralCells())) {
+            cell.state &= ~QStyle::State_Selected;
+            // The view has filled the cell already, as it does a selected one.
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+        }
+        QStyledItemDelegate::paint(painter, cell, index);
+        if (!current)
+            return;
+        painter->save();
+        QPen pen(option.palette.color(QPalette::Text));
+        pen.setStyle(Qt::DotLine);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option.rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
+
+private:
+    FlexGrid* m_grid;
+};
+
+} // namespace
+
 FlexGrid::FlexGrid(QWidget* parent)
     : QTableView(parent)
     , m_model(new FlexGridModel(this))
 {
     setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    // A block of cells, as a drag or shift and the arrows make on the control.
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setTabKeyNavigation(false);
     setWordWrap(false);
@@ -136,6 +479,20 @@ FlexGrid::FlexGrid(QWidget* parent)
             return;
         m_row = current.row() + 1;
         m_col = current.column();
+        m_keepCurrentInView = false;
+    });
+    // Once the player scrolls, the view stays where they put it.
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QAbstractSlider::actionTriggered, this, [this] { m_keepCurrentInView = false; });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        qint64 cells = 0;
+        for (const QItemSelectionRange& range : selectionModel()->selection())
+            cells += qint64(range.width()) * range.height();
+        const bool several = cells > 1;
+        if (several != m_severalSelected) {
+            m_severalSelected = several;
+            viewport()->update();
+        }
     });
 }
 
@@ -143,12 +500,12 @@ FlexGrid::~FlexGrid() = default;
 
 int FlexGrid::Rows() const
 {
-    return static_cast<int>(m_model->rows.size()) + 1;
+    return m_model->rows.count() + 1;
 }
 
 void FlexGrid::setRows(int rows)
 {
-    m_model->rows.resize(static_cast<size_t>(std::max(rows, 1) - 1));
+    m_model->rows.resize(std::max(rows, 1) - 1);
     m_row = std::min(m_row, Rows() - 1);
     scheduleRefresh();
 }
@@ -167,13 +524,20 @@ void FlexGrid::setCol(int col)
 
 void FlexGrid::setText(const QString& text)
 {
-    m_model->at(m_row).setCell(m_col, text);
+    if (m_row == 0)
+        m_model->headerText[static_cast<size_t>(m_col)] = text;
+    else
+        m_model->rows.setText(m_row - 1, m_col, text);
     scheduleRefresh();
 }
 
 void FlexGrid::setCellAlignment(int alignment)
 {
-    m_model->at(m_row).align[static_cast<size_t>(m_col)] = static_cast<quint8>(std::clamp(alignment, 0, 9));
+    const int value = std::clamp(alignment, 0, 9);
+    if (m_row == 0)
+        m_model->headerAlign[static_cast<size_t>(m_col)] = static_cast<quint8>(value);
+    else
+        m_model->rows.setAlignment(m_row - 1, m_col, value);
     scheduleRefresh();
 }
 
@@ -181,7 +545,7 @@ int FlexGrid::CellAlignment(int row, int col) const
 {
     if (row < 0 || row >= Rows() || col < 0 || col >= kCols)
         return kAlignGeneral;
-    return m_model->at(row).align[static_cast<size_t>(col)];
+    return row == 0 ? m_model->headerAlign[static_cast<size_t>(col)] : m_model->rows.alignment(row - 1, col);
 }
 
 void FlexGrid::setColWidth(int col, int twips)
@@ -196,44 +560,43 @@ QString FlexGrid::TextMatrix(int row, int col) const
 {
     if (row < 0 || row >= Rows() || col < 0 || col >= kCols)
         return {};
-    return m_model->at(row).cell(col).toString();
+    return row == 0 ? m_model->headerText[static_cast<size_t>(col)] : m_model->rows.text(row - 1, col);
 }
 
 void FlexGrid::AddItem(const QString& item)
 {
-    GridRow row;
-    const QStringView text(item);
-    qsizetype from = 0;
-    for (int c = 0; c < kCols; ++c) {
-        const qsizetype tab = c + 1 < kCols ? text.indexOf(u'\t', from) : -1;
-        const QStringView cell = tab < 0 ? text.mid(from) : text.mid(from, tab - from);
-        row.setCell(c, cell);
-        if (tab < 0) {
-            from = text.size();
-        } else {
-            from = tab + 1;
-        }
-    }
-    m_model->rows.push_back(std::move(row));
+    m_model->rows.append(item);
     scheduleRefresh();
 }
 
 void FlexGrid::removeFirstRows(int count)
 {
-    const auto n = static_cast<std::ptrdiff_t>(std::clamp(count, 0, Rows() - 1));
-    m_model->rows.erase(m_model->rows.begin(), m_model->rows.begin() + n);
+    m_model->rows.removeFirst(std::clamp(count, 0, Rows() - 1));
     m_row = std::min(m_row, Rows() - 1);
     scheduleRefresh();
 }
 
 void FlexGrid::setRowHeightMin(float points)
 {
+    // The load sets it once per record: work it out only when it changes.
+    if (points == m_rowHeightMin && m_rowHeightMinPixels >= 0)
+        return;
+    m_rowHeightMin = points;
     const int minPixels = static_cast<int>(std::ceil(points * logicalDpiY() / 72.0));
     const int textPixels = QFontMetrics(font()).height() + 4;
-    // Setting it walks every row, and the load sets it once per record.
-    const int height = std::max(minPixels, textPixels);
-    if (verticalHeader()->defaultSectionSize() != height)
-        verticalHeader()->setDefaultSectionSize(height);
+    m_rowHeightMinPixels = std::max(minPixels, textPixels);
+    // Setting it walks every row.
+    if (verticalHeader()->defaultSectionSize() != m_rowHeightMinPixels)
+        verticalHeader()->setDefaultSectionSize(m_rowHeightMinPixels);
+}
+
+void FlexGrid::changeEvent(QEvent* event)
+{
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_rowHeightMinPixels >= 0) {
+        m_rowHeightMinPixels = -1;
+        setRowHeightMin(m_rowHeightMin);
+    }
 }
 
 void FlexGrid::scheduleRefresh()
@@ -247,12 +610,33 @@ void FlexGrid::scheduleRefresh()
 void FlexGrid::refreshView()
 {
     m_refreshPending = false;
+    m_model->rows.commit();
     m_syncingCurrent = true;
     m_model->publish();
     if (m_row >= 1) {
         const QModelIndex current = m_model->index(m_row - 1, m_col);
-        selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
-        scrollTo(current);
+        selectionModel()->setCurrentIndex(current, QItemSelectionModel::Clear);
+        m_keepCurrentInView = true;
+        // The scroll bars follow the new rows now, not at the next layout, so
+        // the cell is scrolled into what is left of the view.
+        updateGeometries();
+        scrollToCurrent();
     }
     m_syncingCurrent = false;
+}
+
+void FlexGrid::scrollToCurrent()
+{
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        scrollTo(current);
+}
+
+void FlexGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    // A scroll bar that comes or goes changes the view's size after the
+    // refresh scrolled: bring the current cell back into view once more.
+    if (m_keepCurrentInView)
+        scrollToCurrent();
 }

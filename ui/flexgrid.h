@@ -6,15 +6,20 @@
 #include <QTableView>
 
 #include <array>
-#include <vector>
 
 class FlexGridModel;
 
 // A small grid in the manner of the classic flex grid control: a fixed
-// header row 0, rows addressed by number, a current cell that writes go to,
-// and texts held as plain strings. Shown through a read-only QTableView; the
-// view is told of changes once per turn of the event loop, so that filling
-// thousands of rows one cell at a time stays cheap.
+// header row 0, rows addressed by number, a current cell that writes go to.
+// The record rows' texts are kept packed, a row's cells one after another in
+// one buffer, and a cell's text is made only when the view or TextMatrix asks
+// for it: a history of tens of thousands of rows takes little more memory
+// than its file. Shown through a read-only QTableView; the view is told of
+// changes once per turn of the event loop, so that filling thousands of rows
+// one cell at a time stays cheap.
+//
+// As on the control, the current cell is drawn with a focus frame only, and
+// cells are filled only for a selection of more than one.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:
@@ -55,16 +60,31 @@ public:
     // text needs either. The window asks for 11, for its 9-point text.
     void setRowHeightMin(float points);
 
-    // Brings the view up to date now rather than at the next turn of the loop.
+    // Brings the view up to date now rather than at the next turn of the
+    // loop, the current cell scrolled wholly into view.
     void refreshView();
+
+    // Whether the selection covers more than one cell (then it is filled).
+    bool selectsSeveralCells() const { return m_severalSelected; }
+
+protected:
+    void updateGeometries() override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void scheduleRefresh();
+    void scrollToCurrent();
 
     FlexGridModel* m_model;
     int m_row = 0;
     int m_col = 0;
+    float m_rowHeightMin = 0;
+    int m_rowHeightMinPixels = -1; // what m_rowHeightMin came to, for the current font
     std::array<int, kCols> m_colWidthTwips{};
     bool m_refreshPending = false;
     bool m_syncingCurrent = false;
+    bool m_severalSelected = false;
+    // Set by a refresh: the current cell is brought into view again once the
+    // view's geometry (scroll bars included) has settled.
+    bool m_keepCurrentInView = false;
 };

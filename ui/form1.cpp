@@ -127,6 +127,7 @@ void Form1::createControls()
     mfg_Grid = place(new FlexGrid(this), "mfg_Grid");
     mfg_Grid->horizontalHeader()->setFont(mfg_Grid->font());
     m_history = new HistoryTable(mfg_Grid, historyPath(), this);
+    connect(m_history, &HistoryTable::notice, this, &Form1::reportProblem);
 
     // The frame is only drawn behind the options, which belong to the window.
     Frame1 = place(new QGroupBox(this), "Frame1");
@@ -451,7 +452,7 @@ void Form1::Grid_Add_Item()
 
 void Form1::OverSave()
 {
-    const auto result = m_history->save();
+    const auto result = m_history->save(m_unloaded ? HistoryFile::Moment::AtClose : HistoryFile::Moment::AfterGame);
     if (result.saved)
         m_lastReported.clear();
     else if (!result.problem.isEmpty())

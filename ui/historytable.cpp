@@ -7,7 +7,10 @@
 #include "historymessages.h"
 #include "runtimetext.h"
 
+#include <QTimer>
+
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -37,6 +40,7 @@ HistoryTable::HistoryTable(FlexGrid* grid, QString path, QObject* parent)
     : QObject(parent)
     , m_grid(grid)
     , m_path(std::move(path))
+    , m_saver(m_path)
 {
 }
 
@@ -49,7 +53,7 @@ QString HistoryTable::open()
     m_rowNumber = 1;
 
     // The reader hands over no more records than the table can number.
-    const auto report = HistoryFile::read(m_path, [this](const HistoryRecord& loaded) {
+    const auto report = m_saver.read([this](const HistoryRecord& loaded) {
         m_grid->setRows(m_rowNumber + 1);
         centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellText(c, m_rowNumber, loaded); });
         ++m_rowNumber;
@@ -60,13 +64,29 @@ QString HistoryTable::open()
     m_mustNotReplace = report.mustNotReplace();
     m_loadReport = report;
     emit changed();
-    return m_mustNotReplace ? HistoryMessages::cannotLoad(report, m_path) : QString();
+    m_overflowed = 0;
+    return m_mustNotReplace ? HistoryMessages::cannotLoad(report, m_path) : HistoryMessages::loadNotice(report, m_path);
+}
+
+void HistoryTable::overflow(int rows)
+{
+    if (rows <= m_overflowed)
+        return;
+    const QString told = m_overflow.keepRows(m_path, rows - m_overflowed, [this](int row, int c) {
+        return m_grid->TextMatrix(row + m_overflowed, c);
+    });
+    m_overflowed = rows;
+    if (!told.isEmpty())
+        m_overflowNotice = told; // said by append(), after the all-clear box
 }
 
 void HistoryTable::append(const HistoryRecord& record)
 {
     if (m_grid->Rows() - 1 >= kMaxHistoryRecords) {
+        // Nothing leaves the history unseen.
+        overflow(m_grid->Rows() - kMaxHistoryRecords);
         m_grid->removeFirstRows(m_grid->Rows() - kMaxHistoryRecords);
+        m_overflowed = 0;
         for (int row = 1; row < m_grid->Rows(); ++row) {
             m_grid->setRow(row);
             m_grid->setCol(0);
@@ -78,28 +98,36 @@ void HistoryTable::append(const HistoryRecord& record)
     centreRow(*m_grid, m_rowNumber, nullptr);
     m_unsaved = true;
     emit changed();
+    // Once the handler that appended has returned, after its save.
+    if (!m_overflowNotice.isEmpty())
+        QTimer::singleShot(0, this, [this, text = std::exchange(m_overflowNotice, QString())] { emit notice(text); });
 }
 
-HistoryTable::SaveResult HistoryTable::save()
+HistoryTable::SaveResult HistoryTable::save(HistoryFile::Moment moment)
 {
-    return write(nullptr);
+    return write(nullptr, moment);
 }
 
 HistoryTable::SaveResult HistoryTable::saveWith(const HistoryRecord& pending)
 {
-    return write(&pending);
+    return write(&pending, HistoryFile::Moment::AfterGame);
 }
 
-HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending)
+void HistoryTable::tellKept(const HistoryFile::SaveReport& report)
+{
+    if (!report.otherKept.isEmpty())
+        emit notice(HistoryMessages::otherFileKept(report.otherKept, m_path));
+}
+
+HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, HistoryFile::Moment moment)
 {
     if (m_mustNotReplace)
         return {false, m_unsaved || pending ? HistoryMessages::notSaved(m_loadReport, m_path) : QString()};
     m_grid->setVisible(false);
-    // A full history makes room as append() will.
+    // A full history makes room as append() will, its oldest kept first.
     int row = pending && recordCount() >= kMaxHistoryRecords ? 2 + recordCount() - kMaxHistoryRecords : 1;
-    FileFailure failure;
-    const bool saved = HistoryFile::write(
-        m_path,
+    overflow(row - 1);
+    const HistoryFile::SaveReport report = m_saver.write(
         [&](HistoryRecord& out) {
             if (row < m_grid->Rows())
                 out = recordAt(row);
@@ -110,25 +138,33 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending)
             ++row;
             return true;
         },
-        &failure);
+        moment);
     m_grid->setVisible(true);
-    if (saved) {
+    tellKept(report);
+    if (report.saved()) {
         m_unsaved = false;
         return {true, {}};
     }
+    if (!report.failure)
+        return {false, {}}; // waits for the close
     // Only a failure that loses a game is worth a word: a close with nothing
     // played in a folder that takes no file says nothing.
-    return {false, m_unsaved || pending ? HistoryMessages::cannotSave(failure, m_path) : QString()};
+    return {false, m_unsaved || pending ? HistoryMessages::cannotSave(report.failure, m_path) : QString()};
 }
 
 QString HistoryTable::emptyFile()
 {
-    // Emptying would destroy what could not be kept.
-    if (m_mustNotReplace)
-        return HistoryMessages::cannotClear(m_loadReport.failure, m_path);
-    FileFailure failure;
-    if (!HistoryFile::empty(m_path, &failure))
-        return HistoryMessages::cannotClear(failure, m_path);
+    // A file the load refused unread goes aside first, never away; one that
+    // could not be read for another reason is never emptied.
+    const HistoryFile::KeptCopy aside = HistoryFile::setAsideUnread(m_path, m_loadReport);
+    if (aside.failure)
+        return HistoryMessages::cannotClear(aside.failure, m_path);
+    if (!aside.path.isEmpty()) // said over the emptied table
+        QTimer::singleShot(0, this, [this, text = HistoryMessages::movedAside(aside.path, m_path)] { emit notice(text); });
+    const HistoryFile::SaveReport report = m_saver.empty();
+    tellKept(report);
+    if (report.failure)
+        return HistoryMessages::cannotClear(report.failure, m_path);
     return {};
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "appinfo.h"
 #include "commandline.h"
+#include "displaycheck.h"
 #include "fonts.h"
 #include "form1.h"
 #include "messagebox.h"
@@ -11,15 +12,16 @@
 #include "historymessages.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <cstdio>
 
 namespace {
 
 // Another copy has this history open: say so and end, touching nothing.
-int alreadyOpen(const ShutdownSignals& shutdown)
+int alreadyOpen(const HistoryLock& lock, const ShutdownSignals& shutdown)
 {
-    const QString text = HistoryMessages::alreadyOpen(Form1::historyPath());
+    const QString text = HistoryMessages::alreadyOpen(Form1::historyPath(), lock.lockedPath());
     std::fprintf(stderr, "quimbel: %s\n", text.toLocal8Bit().constData());
     std::fflush(stderr);
     if (ShutdownSignals::received())
@@ -39,21 +41,38 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral(QUIMBEL_NAME));
     QApplication::setApplicationVersion(QStringLiteral(QUIMBEL_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(QUIMBEL_APP_ID));
-    if (const auto status = CommandLine::answer(argc, argv))
-        return *status;
+    const CommandLine::Answer answer = CommandLine::answer(argc, argv);
+    if (answer.exitStatus)
+        return *answer.exitStatus;
+    if (answer.inDocuments)
+        CommandLine::enterDocumentsFolder();
 
+    DisplayCheck displayCheck;
     QApplication app(argc, argv);
+    displayCheck.done();
     Fonts::installSubstitutions();
     MissSound::setDefaultSound([] { QApplication::beep(); });
     ShutdownSignals shutdown;
 
-    // One copy per history; where no lock can be made, play without one.
+    // One copy per history; where nothing can be locked, play without a lock.
     const HistoryLock lock(Form1::historyPath());
     if (lock.state() == HistoryLock::State::InUse)
-        return alreadyOpen(shutdown);
+        return alreadyOpen(lock, shutdown);
 
     Form1 window;
     QObject::connect(&shutdown, &ShutdownSignals::requested, &window, &Form1::shutdownRequested);
     window.show();
+    if (lock.state() == HistoryLock::State::Unavailable) {
+        const QString text = HistoryMessages::notLocked(lock.failure(), Form1::historyPath(), lock.lockedPath());
+        std::fprintf(stderr, "quimbel: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        QTimer::singleShot(0, &window, [&window, &shutdown, text] {
+            if (ShutdownSignals::received())
+                return;
+            ModalBox box(text, ModalBox::OkOnly, QApplication::applicationName(), &window);
+            QObject::connect(&shutdown, &ShutdownSignals::requested, &box, [&box] { box.done(QDialog::Rejected); });
+            box.ask();
+        });
+    }
     return app.exec();
 }

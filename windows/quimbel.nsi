@@ -2,9 +2,11 @@
 ; The Windows installer: a per-user install (no administrator) into
 ; %LOCALAPPDATA%\Programs\Quimbel, a Start-menu entry that starts the game in
 ; Documents\Quimbel (where date.txt lives), and an uninstaller listed in the
-; system's apps. Built by tools/windows-package, which defines VERSION,
-; VERSION4 (four numbers), STAGE (the program's folder), FILES (the
-; uninstaller's list of them), ICON and OUTFILE.
+; system's apps, both with the large icon quimbel.ico of the program's
+; folder, and a Start-menu entry for the help beside the program. Built by
+; tools/windows-package, which defines VERSION, VERSION4 (four numbers),
+; STAGE (the program's folder), FILES (the uninstaller's list of them), ICON
+; and OUTFILE.
 
 Unicode true
 Target amd64-unicode
@@ -26,6 +28,10 @@ InstallDir "$LOCALAPPDATA\Programs\${PRODUCT}"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "${PRODUCT} ${VERSION}"
 
+; The folder the game starts in, where its history date.txt lives.
+!define HISTORY_DIR "$DOCUMENTS\${PRODUCT}"
+!define HELP_ENTRY "$SMPROGRAMS\${PRODUCT} のヘルプ.lnk"
+
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
@@ -37,6 +43,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "${PRODUCT} をこのコンピューターから削除します。プレイの記録 (date.txt) は削除されず、${HISTORY_DIR} にそのまま残ります。"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "Japanese"
@@ -48,9 +55,6 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "FileVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "ProductVersion" "${VERSION}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "GPL-3.0-or-later"
-
-; The folder the game starts in, where its history date.txt lives.
-!define HISTORY_DIR "$DOCUMENTS\${PRODUCT}"
 
 Function .onInit
     ${IfNot} ${RunningX64}
@@ -72,13 +76,14 @@ Section
     ; The shortcut's working folder is the output path when it is made.
     CreateDirectory "${HISTORY_DIR}"
     SetOutPath "${HISTORY_DIR}"
-    CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quimbel.exe" "" "$INSTDIR\quimbel.exe" 0
+    CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quimbel.exe" "" "$INSTDIR\quimbel.ico" 0
     SetOutPath "$INSTDIR"
+    CreateShortCut "${HELP_ENTRY}" "$INSTDIR\help-ja.txt"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
-    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quimbel.exe,0"
+    WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\quimbel.ico"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
     WriteRegStr HKCU "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\uninstall.exe" /S'
@@ -94,6 +99,8 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "${HELP_ENTRY}"
     RMDir "${HISTORY_DIR}"
+    DetailPrint "プレイの記録 (date.txt) は削除せずに残しました。"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"
 SectionEnd

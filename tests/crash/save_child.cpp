@@ -17,7 +17,7 @@ int main(int argc, char* argv[])
     std::puts("ready");
     std::fflush(stdout);
     for (int round = 0;; ++round) {
-        if (!HistoryFile::write(path, versions[round % 2]))
+        if (!HistoryFile::write(path, versions[round % 2]).saved())
             return 1;
         std::puts("saved");
         std::fflush(stdout);

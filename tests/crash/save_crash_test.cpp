@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -26,15 +27,27 @@ QByteArray readAll(const QString& path)
 } // namespace
 
 // A save killed at any moment leaves date.txt either as it was or as the
-// save meant it to be, whole, never anything in between.
+// save meant it to be, whole, never anything in between; where it is written
+// over itself, the old bytes are whole in a copy beside it until it is done.
 class SaveCrashTest : public QObject {
     Q_OBJECT
 private slots:
+    void killedDuringSave_data();
     void killedDuringSave();
+    void killedDuringGames();
+    void killedWhileTheDiskIsSlow();
 };
+
+void SaveCrashTest::killedDuringSave_data()
+{
+    QTest::addColumn<bool>("linked");
+    QTest::newRow("a new file renamed over the old") << false;
+    QTest::newRow("in place, the file having a second link") << true;
+}
 
 void SaveCrashTest::killedDuringSave()
 {
+    QFETCH(bool, linked);
     constexpr int kRecords = 20000;
     const QByteArray versions[2] = {HistoryFile::encode(history(kRecords, 0)), HistoryFile::encode(history(kRecords, 1))};
     QVERIFY(versions[0] != versions[1]);
@@ -44,11 +57,14 @@ void SaveCrashTest::killedDuringSave()
     QVERIFY(seed.open(QIODevice::WriteOnly));
     seed.write(versions[1]);
     seed.close();
+    if (linked)
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(dir.filePath(QStringLiteral("b.txt"))).constData()), 0);
 
     const int rounds = qEnvironmentVariableIntValue("QUIMBEL_CRASH_ROUNDS") > 0
         ? qEnvironmentVariableIntValue("QUIMBEL_CRASH_ROUNDS")
         : 60;
     int seenNew = 0;
+    int cutShort = 0;
     for (int round = 0; round < rounds; ++round) {
         QProcess child;
         child.start(QStringLiteral(QUIMBEL_SAVE_CHILD), {path, QString::number(kRecords)});
@@ -66,12 +82,127 @@ void SaveCrashTest::killedDuringSave()
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         const QByteArray now = readAll(path);
+        if (linked && now != versions[0] && now != versions[1]) {
+            // Cut short over itself: the copy holds what was there.
+            const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-?")});
+            QVERIFY2(kept.size() == 1, qPrintable(kept.join(u' ')));
+            const QByteArray copy = readAll(dir.filePath(kept.first()));
+            QVERIFY2(copy == versions[0] || copy == versions[1], qPrintable(QStringLiteral("round %1").arg(round)));
+            ++cutShort;
+            // The next round starts from a whole file.
+            QFile whole(path);
+            QVERIFY(whole.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            whole.write(copy);
+            whole.close();
+            QVERIFY(QFile::remove(dir.filePath(kept.first())));
+            continue;
+        }
         QVERIFY2(now == versions[0] || now == versions[1],
                  qPrintable(QStringLiteral("round %1: %2 bytes, neither version").arg(round).arg(now.size())));
         seenNew += now == versions[0];
+        // A copy of a save that had ended is gone; one of a save killed
+        // before it wrote over the file holds a whole version.
+        for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-?")})) {
+            const QByteArray copy = readAll(dir.filePath(name));
+            QVERIFY(copy == versions[0] || copy == versions[1]);
+            QVERIFY(QFile::remove(dir.filePath(name)));
+        }
+        if (linked)
+            QCOMPARE(readAll(dir.filePath(QStringLiteral("b.txt"))), now);
     }
+    qInfo("%d of %d kills cut an in-place save short", cutShort, rounds);
     QVERIFY(seenNew > 0); // both versions seen: the kills land at many points
-    QVERIFY(seenNew < rounds);
+    QVERIFY(seenNew + cutShort < rounds);
+}
+
+// Games added one after another, each written at the end of the file, killed
+// at any moment: every old record stays, and what follows is whole lines.
+void SaveCrashTest::killedDuringGames()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("date.txt"));
+    QByteArray before = HistoryFile::encode(history(20000, 0));
+    QFile seed(path);
+    QVERIFY(seed.open(QIODevice::WriteOnly));
+    seed.write(before);
+    seed.close();
+
+    const int rounds = qEnvironmentVariableIntValue("QUIMBEL_CRASH_ROUNDS") > 0
+        ? qEnvironmentVariableIntValue("QUIMBEL_CRASH_ROUNDS")
+        : 30;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess child;
+        child.start(QStringLiteral(QUIMBEL_SAVER_CHILD), {path, QStringLiteral("adds")});
+        QVERIFY(child.waitForStarted(5000));
+        // Killed after a few saves, or during the first.
+        const int saves = static_cast<int>(QRandomGenerator::global()->bounded(4));
+        for (int seen = -1; seen < saves;) {
+            while (!child.canReadLine())
+                QVERIFY(child.waitForReadyRead(30000));
+            const QByteArray line = child.readLine();
+            QVERIFY2(line.startsWith("loaded") || line.startsWith("saved"), line.constData());
+            ++seen;
+        }
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(5000));
+        const QByteArray now = readAll(path);
+        QVERIFY2(now.startsWith(before), qPrintable(QStringLiteral("round %1: old records lost").arg(round)));
+        const auto read = HistoryFile::read(path, {});
+        QCOMPARE(read.unreadableLines, 0);
+        QVERIFY(read.keptCopy.isEmpty());
+        before = now;
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("date.txt")});
+}
+
+// A disk slow enough for a kill to land inside the in-place save, between
+// the write of the new bytes over the old ones and the cut to their length:
+// strace holds that call back. The file is left spliced, and its old bytes
+// are whole in the copy beside it.
+void SaveCrashTest::killedWhileTheDiskIsSlow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("date.txt"));
+    const QByteArray old = HistoryFile::encode(history(20000, 0));
+    QFile seed(path);
+    QVERIFY(seed.open(QIODevice::WriteOnly));
+    seed.write(old);
+    seed.close();
+    // A second link: the save can only be made in place.
+    const QString link = dir.filePath(QStringLiteral("b.txt"));
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+
+    QProcess tracer;
+    tracer.setProcessChannelMode(QProcess::MergedChannels);
+    tracer.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=ftruncate"),
+                                            QStringLiteral("-e"), QStringLiteral("inject=ftruncate:delay_enter=60000000"),
+                                            QStringLiteral(QUIMBEL_SAVER_CHILD), path, QStringLiteral("drop")});
+    if (!tracer.waitForStarted(5000))
+        QSKIP("no strace here");
+    QByteArray said;
+    while (!said.contains("ftruncate(") && tracer.state() == QProcess::Running) {
+        tracer.waitForReadyRead(30000);
+        said += tracer.readAll();
+    }
+    if (said.startsWith("strace:"))
+        QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + QString::fromLocal8Bit(said)));
+    QVERIFY2(said.contains("ftruncate("), said.constData()); // else the save was not made in place
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tracer.processId()));
+    QVERIFY(children.open(QIODevice::ReadOnly));
+    const pid_t saver = static_cast<pid_t>(children.readAll().trimmed().toLong());
+    QVERIFY(saver > 0);
+    QCOMPARE(::kill(saver, SIGKILL), 0);
+    // strace would sit out its delay: it goes too, and the killed saver with it.
+    tracer.kill();
+    QVERIFY(tracer.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(saver)), 30000);
+
+    const QByteArray now = readAll(path);
+    QVERIFY(now != old); // cut short: the new bytes over the old ones, not yet cut
+    QCOMPARE(now.size(), old.size());
+    QCOMPARE(readAll(link), now);
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-*")}), QStringList{QStringLiteral("date.txt.kept-1")});
+    QCOMPARE(readAll(path + QStringLiteral(".kept-1")), old);
 }
 
 QTEST_GUILESS_MAIN(SaveCrashTest)

@@ -95,7 +95,7 @@ private slots:
         QVERIFY(report.keptCopy.isEmpty());
         QVERIFY(entries(dir).isEmpty());
 
-        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1), record(2)}));
+        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1), record(2)}).saved());
         QCOMPARE(entries(dir), QStringList{"date.txt"});
         QList<HistoryRecord> back;
         QVERIFY(!readAll(path, &back).missing);
@@ -107,7 +107,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(HistoryFile::kFileName);
-        QVERIFY(HistoryFile::empty(path));
+        QVERIFY(HistoryFile::empty(path).saved());
         QVERIFY(QFileInfo::exists(path));
         QCOMPARE(bytesOf(path), QByteArray());
     }
@@ -123,7 +123,7 @@ private slots:
                 return false;
             r = record(next++);
             return true;
-        }));
+        }).saved());
         QCOMPARE(bytesOf(path), HistoryFile::encode({record(0), record(1), record(2)}));
     }
 
@@ -187,9 +187,9 @@ private slots:
         QCOMPARE(records, thing == "link to file" ? QList<HistoryRecord>{record(7)} : QList<HistoryRecord>());
         QCOMPARE(report.missing, thing == "dangling link");
 
-        FileFailure failure;
-        QCOMPARE(HistoryFile::write(path, QList<HistoryRecord>{record(8)}, &failure), saves);
-        QCOMPARE(bool(failure), !saves);
+        const auto saved = HistoryFile::write(path, QList<HistoryRecord>{record(8)});
+        QCOMPARE(saved.saved(), saves);
+        QCOMPARE(bool(saved.failure), !saves);
         QCOMPARE(kindAt(path), kindBefore);
         if (thing.startsWith("link to file") || thing == "dangling link") {
             QCOMPARE(QFileInfo(path).symLinkTarget(), target);
@@ -237,14 +237,14 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(HistoryFile::kFileName);
         const QList<HistoryRecord> records{record(1), record(2)};
-        QVERIFY(HistoryFile::write(path, records));
+        QVERIFY(HistoryFile::write(path, records).saved());
         struct stat before {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
-        QVERIFY(HistoryFile::write(path, records));
+        QVERIFY(HistoryFile::write(path, records).saved());
         struct stat after {};
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
         QCOMPARE(after.st_ino, before.st_ino); // not replaced
-        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1)}));
+        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1)}).saved());
         QCOMPARE(::stat(QFile::encodeName(path).constData(), &after), 0);
         QVERIFY(after.st_ino != before.st_ino);
         QCOMPARE(bytesOf(path), HistoryFile::encodeLine(record(1)));
@@ -283,7 +283,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(HistoryFile::kFileName);
-        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(4)}));
+        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(4)}).saved());
         QVERIFY(readAll(path).keptCopy.isEmpty());
         QCOMPARE(entries(dir), QStringList{"date.txt"});
 
@@ -301,12 +301,12 @@ private slots:
         put(path + ".kept-1", "someone else's");
         QVERIFY(QFile::link(dir.filePath("nowhere"), path + ".kept-2")); // a dangling link is taken too
 
-        QCOMPARE(HistoryFile::keepCopy(path), path + ".kept-3");
+        QCOMPARE(HistoryFile::keepCopy(path).path, path + ".kept-3");
         QCOMPARE(bytesOf(path + ".kept-1"), QByteArray("someone else's"));
         QVERIFY(!QFileInfo::exists(dir.filePath("nowhere")));
         QCOMPARE(bytesOf(path + ".kept-3"), QByteArray("history"));
-        QCOMPARE(HistoryFile::keepCopy(path), path + ".kept-4");
-        QCOMPARE(HistoryFile::keepCopy(dir.filePath("missing.txt")), QString());
+        QCOMPARE(HistoryFile::keepCopy(path).path, path + ".kept-4");
+        QCOMPARE(HistoryFile::keepCopy(dir.filePath("missing.txt")).path, QString());
     }
 
     // Only the newest records fit the table: they are what is handed over,
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(HistoryFile::write(path, [&, n = 0](HistoryRecord& r) mutable {
             r = record(qint16(n % 100));
             return n++ < count;
-        }));
+        }).saved());
 
         int handed = 0;
         qint16 first = -1;
@@ -341,7 +341,7 @@ private slots:
         QVERIFY(HistoryFile::write(path, [&, n = 0](HistoryRecord& r) mutable {
             r = record(1);
             return n++ < kMaxHistoryRecords;
-        }));
+        }).saved());
         const auto fits = readAll(path);
         QCOMPARE(fits.records, kMaxHistoryRecords);
         QVERIFY(fits.keptCopy.isEmpty());
@@ -368,12 +368,8 @@ private slots:
         const QStringList before = entries(dir);
 
         const QString path = dir.filePath(relativePath);
-        FileFailure failure;
-        QVERIFY(!HistoryFile::write(path, QList<HistoryRecord>{record(1)}, &failure));
-        QCOMPARE(failure.problem, problem);
-        failure = {};
-        QVERIFY(!HistoryFile::empty(path, &failure));
-        QCOMPARE(failure.problem, problem);
+        QCOMPARE(HistoryFile::write(path, QList<HistoryRecord>{record(1)}).failure.problem, problem);
+        QCOMPARE(HistoryFile::empty(path).failure.problem, problem);
         QCOMPARE(entries(dir), before);
         QVERIFY(QFileInfo(dir.filePath("folder")).isDir());
         QCOMPARE(bytesOf(dir.filePath("plain")), QByteArray("old"));
@@ -393,14 +389,13 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(HistoryFile::kFileName);
         const QList<HistoryRecord> old{record(1), record(2)};
-        QVERIFY(HistoryFile::write(path, old));
+        QVERIFY(HistoryFile::write(path, old).saved());
         const QByteArray oldBytes = bytesOf(path);
 
         QList<HistoryRecord> longer;
         for (qint16 i = 0; i < 200; ++i)
             longer.append(record(i));
-        FileFailure failure;
-        bool saved = true;
+        HistoryFile::SaveReport saved;
         {
             // The disk "fills up" after 1000 bytes, well inside the new file.
             const ResourceLimit limit(RLIMIT_FSIZE, 1000);
@@ -413,14 +408,13 @@ private slots:
                             return false;
                         r = longer[i++];
                         return true;
-                    },
-                    &failure);
+                    });
             } else {
-                saved = HistoryFile::write(path, longer, &failure);
+                saved = HistoryFile::write(path, longer);
             }
         }
-        QVERIFY(!saved);
-        QCOMPARE(failure.problem, FileProblem::TooLarge);
+        QVERIFY(!saved.saved());
+        QCOMPARE(saved.failure.problem, FileProblem::TooLarge);
         QCOMPARE(bytesOf(path), oldBytes);
         QCOMPARE(entries(dir), QStringList{"date.txt"}); // no temporary file left behind
 
@@ -429,7 +423,7 @@ private slots:
         QCOMPARE(back, old);
 
         // Once there is room again the same save goes through.
-        QVERIFY(HistoryFile::write(path, longer));
+        QVERIFY(HistoryFile::write(path, longer).saved());
         QCOMPARE(bytesOf(path), HistoryFile::encode(longer));
     }
 
@@ -438,18 +432,16 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(HistoryFile::kFileName);
-        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1)}));
+        QVERIFY(HistoryFile::write(path, QList<HistoryRecord>{record(1)}).saved());
         const QByteArray oldBytes = bytesOf(path);
 
-        FileFailure failure;
-        bool emptied = true;
+        HistoryFile::SaveReport emptied;
         {
             // No file can be opened, so not the temporary one either.
             const ResourceLimit limit(RLIMIT_NOFILE, 0);
-            emptied = HistoryFile::empty(path, &failure);
+            emptied = HistoryFile::empty(path);
         }
-        QVERIFY(!emptied);
-        QVERIFY(failure);
+        QVERIFY(emptied.failure);
         QCOMPARE(bytesOf(path), oldBytes);
         QCOMPARE(entries(dir), QStringList{"date.txt"});
     }

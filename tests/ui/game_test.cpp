@@ -117,16 +117,20 @@ void GameTest::allClearInOrder()
     int rowsDuring = -1;
     QByteArray fileDuring;
     QDateTime dismissed;
+    bool secondPassed = false;
     answerNextBox(&seen, {}, [&] {
         timerOff = !drive(w).Timer1()->isActive();
         labelDuring = drive(w).lbl_nextchar()->text();
         clockDuring = drive(w).lbl_s()->text();
         rowsDuring = drive(w).mfg_Grid()->Rows();
         fileDuring = m_folder->read();
-        QTest::qWait(1100);
+        // Dismissed in a later second than the box opened in.
+        const qint64 opened = QDateTime::currentSecsSinceEpoch();
+        secondPassed = QTest::qWaitFor([opened] { return QDateTime::currentSecsSinceEpoch() > opened; }, 2000);
         dismissed = QDateTime::currentDateTime();
     });
     QVERIFY(pressNumber(w, 48));
+    QVERIFY(secondPassed);
     QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
     QCOMPARE(seen.title, QStringLiteral("Quimbel"));
     QCOMPARE(seen.buttons, QStringList({"OK"}));

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program in real processes: ended by the desktop, killed, started twice
-// on one history, run by a user whom file modes stop. `quimbel` is the program
+// on one history (from other environments, paths, mounts and users), run by a
+// user whom file modes stop. `quimbel` is the program
 // itself; `player` is the same window played by a script (see player.cpp).
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -109,6 +111,7 @@ public:
         return boxes;
     }
     QString errors() const { return m_errors; }
+    QStringList lines() const { return m_lines; }
 
 private:
     QProcess m_process;
@@ -138,6 +141,26 @@ bool waitForWindow(Run& program)
 const QString kProgram = QStringLiteral(QUIMBEL_PROGRAM);
 const QString kPlayer = QStringLiteral(QUIMBEL_PLAYER);
 
+// The environment with XDG_RUNTIME_DIR as `runtime` says: "unset", a path,
+// or "" for as it is.
+QProcessEnvironment withRuntime(const QString& runtime)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (runtime == QLatin1String("unset"))
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    else if (!runtime.isEmpty())
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    return env;
+}
+
+// setpriv's arguments that run what follows as nobody, in `group` if not -1.
+QStringList asNobody(int group = -1)
+{
+    return {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+            group < 0 ? QStringLiteral("--clear-groups") : QStringLiteral("--groups=%1").arg(group),
+            QStringLiteral("--")};
+}
+
 } // namespace
 
 class ProgramTest : public QObject {
@@ -151,6 +174,12 @@ private slots:
     void secondCopyWritesNothing_data();
     void secondCopyWritesNothing();
     void staleLockIsTakenOver();
+    void secondCopyMeetsTheLock_data();
+    void secondCopyMeetsTheLock();
+    void secondCopyThroughABindMount();
+    void secondCopyAsAnotherUser_data();
+    void secondCopyAsAnotherUser();
+    void nothingToLockIsTold();
     void asAnotherUser_data();
     void asAnotherUser();
     void damagedFileOnAFullDisk();
@@ -317,6 +346,7 @@ void ProgramTest::secondCopyWritesNothing()
     QCOMPARE(second.finish(), 1);
     QVERIFY2(second.errors().contains(QStringLiteral("すでに起動しています")), qPrintable(second.errors()));
     QVERIFY(second.errors().contains(QDir::toNativeSeparators(path)));
+    QVERIFY(second.errors().contains(QStringLiteral("ロックの場所: ") + QDir::toNativeSeparators(dir.path())));
     if (!firstClosesFirst) {
         first.signal(SIGTERM);
         QCOMPARE(first.finish(), 0);
@@ -343,6 +373,216 @@ void ProgramTest::staleLockIsTakenOver()
     next.signal(SIGTERM);
     QCOMPARE(next.finish(), 0);
     QCOMPARE(recordsIn(bytesOf(path)), 2);
+}
+
+void ProgramTest::secondCopyMeetsTheLock_data()
+{
+    QTest::addColumn<QString>("firstRuntime");  // XDG_RUNTIME_DIR: see withRuntime()
+    QTest::addColumn<QString>("secondRuntime"); // "file", "read-only", "missing": made here
+    QTest::addColumn<QString>("way");           // how the second copy reaches the history
+
+    // A desktop start beside one from sudo, ssh or su, and other environments.
+    QTest::newRow("runtime folder set, then unset") << "" << "unset" << "same folder";
+    QTest::newRow("runtime folder unset, then set") << "unset" << "" << "same folder";
+    QTest::newRow("runtime folder /tmp") << "" << "/tmp" << "same folder";
+    QTest::newRow("runtime folder a file") << "file" << "file" << "same folder";
+    QTest::newRow("runtime folder read-only") << "read-only" << "read-only" << "same folder";
+    QTest::newRow("runtime folder missing") << "missing" << "" << "same folder";
+    // Other paths to the same history.
+    QTest::newRow("through a symlinked folder") << "" << "" << "symlinked folder";
+    QTest::newRow("from a folder whose date.txt links to it") << "" << "" << "linked date.txt";
+    QTest::newRow("the folder renamed while the first runs") << "" << "" << "renamed folder";
+    QTest::newRow("date.txt deleted while the first runs") << "" << "" << "deleted date.txt";
+    QTest::newRow("date.txt replaced while the first runs") << "" << "" << "replaced date.txt";
+}
+
+// However the second copy is started, it meets the first one's lock, says so
+// and ends; the first one's games are all there after it closes.
+void ProgramTest::secondCopyMeetsTheLock()
+{
+    QFETCH(QString, firstRuntime);
+    QFETCH(QString, secondRuntime);
+    QFETCH(QString, way);
+    QTemporaryDir dir;
+    QString folder = dir.filePath(QStringLiteral("Game"));
+    QVERIFY(QDir().mkdir(folder));
+    put(folder + QStringLiteral("/date.txt"), kRecord);
+    const QString aFile = dir.filePath(QStringLiteral("a-file"));
+    put(aFile, "x");
+    const QString readOnly = dir.filePath(QStringLiteral("read-only"));
+    QVERIFY(QDir().mkdir(readOnly));
+    QVERIFY(::chmod(QFile::encodeName(readOnly).constData(), 0500) == 0);
+    const auto runtime = [&](const QString& token) {
+        if (token == QLatin1String("file"))
+            return aFile;
+        if (token == QLatin1String("read-only"))
+            return readOnly;
+        if (token == QLatin1String("missing"))
+            return dir.filePath(QStringLiteral("missing"));
+        return token;
+    };
+
+    Run first(folder, kPlayer, {QStringLiteral("1")}, withRuntime(runtime(firstRuntime)));
+    QVERIFY(first.started());
+    QVERIFY(first.waitForLine(QStringLiteral("idle")));
+
+    QString secondFolder = folder;
+    if (way == QLatin1String("symlinked folder")) {
+        secondFolder = dir.filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(folder, secondFolder));
+    } else if (way == QLatin1String("linked date.txt")) {
+        secondFolder = dir.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkdir(secondFolder));
+        QVERIFY(QFile::link(folder + QStringLiteral("/date.txt"), secondFolder + QStringLiteral("/date.txt")));
+    } else if (way == QLatin1String("renamed folder")) {
+        secondFolder = dir.filePath(QStringLiteral("Moved"));
+        QVERIFY(QDir().rename(folder, secondFolder));
+        folder = secondFolder;
+    } else if (way == QLatin1String("deleted date.txt")) {
+        QVERIFY(QFile::remove(folder + QStringLiteral("/date.txt")));
+    } else if (way == QLatin1String("replaced date.txt")) {
+        put(folder + QStringLiteral("/date.txt.new"), kRecord + kRecord + kRecord);
+        QVERIFY(::rename(QFile::encodeName(folder + QStringLiteral("/date.txt.new")).constData(),
+                         QFile::encodeName(folder + QStringLiteral("/date.txt")).constData()) == 0);
+    }
+
+    Run second(secondFolder, kPlayer, {QStringLiteral("1")}, withRuntime(runtime(secondRuntime)));
+    QVERIFY(second.started());
+    QVERIFY(second.waitForLine(QStringLiteral("in use")));
+    QCOMPARE(second.finish(), 1);
+    first.signal(SIGTERM);
+    QCOMPARE(first.finish(), 0);
+    QCOMPARE(recordsIn(bytesOf(folder + QStringLiteral("/date.txt"))), 2);
+    // Nothing was left beside the history, but the other file that took its
+    // place, kept whole.
+    QStringList left{QStringLiteral("date.txt")};
+    if (way == QLatin1String("replaced date.txt"))
+        left << QStringLiteral("date.txt.kept-1");
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), left);
+}
+
+// The same folder mounted elsewhere: the lock is on the folder itself, so the
+// second copy meets it there too. The mount is made in a mount namespace of
+// the second copy's own.
+void ProgramTest::secondCopyThroughABindMount()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to mount");
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("Game"));
+    const QString mountPoint = dir.filePath(QStringLiteral("mounted"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QDir().mkdir(mountPoint));
+    put(folder + QStringLiteral("/date.txt"), kRecord);
+
+    Run first(folder, kPlayer, {QStringLiteral("1")});
+    QVERIFY(first.started());
+    QVERIFY(first.waitForLine(QStringLiteral("idle")));
+    // Nothing may reach the mounts outside: where / is no mount point of its
+    // own, or mounting is not allowed, there is nothing to try.
+    const QString script = QStringLiteral(
+        "mount --make-rprivate / 2>/dev/null || exit 77; mount --bind \"$1\" \"$2\" || exit 77; "
+        "cd \"$2\" && exec \"$3\" 1");
+    Run second(dir.path(), QStringLiteral("unshare"),
+               {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("unchanged"),
+                QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), folder, mountPoint, kPlayer});
+    QVERIFY(second.started());
+    const bool refused = second.waitForLine(QStringLiteral("in use"));
+    const int rc = second.finish();
+    first.signal(SIGTERM);
+    QCOMPARE(first.finish(), 0);
+    if (!refused && (rc == 77 || second.errors().contains(QLatin1String("unshare"))))
+        QSKIP("no mount namespace with a bind mount can be made here");
+    QVERIFY2(refused, qPrintable(second.errors()));
+    QCOMPARE(rc, 1);
+    QCOMPARE(recordsIn(bytesOf(folder + QStringLiteral("/date.txt"))), 2);
+}
+
+void ProgramTest::secondCopyAsAnotherUser_data()
+{
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("rootFirst"); // root plays first and nobody second, or the other way
+    QTest::addColumn<bool>("inGroup");   // nobody is in the folder's group
+
+    QTest::newRow("shared folder 2777, root first") << 02777 << true << false;
+    QTest::newRow("shared folder 2777, nobody first") << 02777 << false << false;
+    QTest::newRow("group folder 2775, root first") << 02775 << true << true;
+    QTest::newRow("group folder 2775, nobody first") << 02775 << false << true;
+    QTest::newRow("read-only folder, writable date.txt") << 0555 << false << false;
+    // Nobody may open the file but not the folder, so it locks the file,
+    // which its save (in place) keeps; root locks both.
+    QTest::newRow("folder that nobody may not open") << 0111 << false << false;
+}
+
+// Two users on one history: the second copy meets the first one's lock.
+void ProgramTest::secondCopyAsAnotherUser()
+{
+    QFETCH(int, folderMode);
+    QFETCH(bool, rootFirst);
+    QFETCH(bool, inGroup);
+    if (::geteuid() != 0)
+        QSKIP("needs root, to run the program as another user");
+
+    const int group = 100;
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + QStringLiteral("/date.txt");
+    put(path, kRecord);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 0, group) == 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(folderMode)) == 0);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    const QStringList nobody = asNobody(inGroup ? group : -1) << kPlayer << QStringLiteral("1");
+    const QStringList root{QStringLiteral("1")};
+    Run first(folder, rootFirst ? kPlayer : QStringLiteral("setpriv"), rootFirst ? root : nobody, env);
+    QVERIFY(first.started());
+    QVERIFY(first.waitForLine(QStringLiteral("idle")));
+    Run second(folder, rootFirst ? QStringLiteral("setpriv") : kPlayer, rootFirst ? nobody : root, env);
+    QVERIFY(second.started());
+    QVERIFY2(second.waitForLine(QStringLiteral("in use")), qPrintable(second.errors()));
+    QCOMPARE(second.finish(), 1);
+    first.signal(SIGTERM);
+    QCOMPARE(first.finish(), 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    QCOMPARE(recordsIn(bytesOf(path)), 2);
+}
+
+// A folder the player may write to but not open, with no history in it yet:
+// nothing can be locked. The game is played all the same, and the player is
+// told once that a second copy would not be noticed.
+void ProgramTest::nothingToLockIsTold()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to run the program as another user");
+    QTemporaryDir dir;
+    QVERIFY(::chmod(QFile::encodeName(dir.path()).constData(), 0755) == 0);
+    const QString folder = dir.filePath(QStringLiteral("drop"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0333) == 0);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("HOME"), dir.path());
+    // Its standard error on standard output, to be read as it comes.
+    Run program(folder, QStringLiteral("setpriv"),
+                asNobody() << QStringLiteral("sh") << QStringLiteral("-c") << QStringLiteral("exec \"$0\" 2>&1")
+                           << kProgram,
+                env);
+    QVERIFY(program.started());
+    QVERIFY(program.waitForLine(QStringLiteral("quimbel: ")));
+    program.signal(SIGTERM);
+    QCOMPARE(program.finish(), 0);
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    const QStringList lines = program.lines();
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^quimbel: "))).value(0).contains(QStringLiteral("ロックできませんでした（アクセスする権限がありません）")),
+             qPrintable(lines.join(u'\n')));
+    QVERIFY2(lines.contains(QStringLiteral("ロックの場所: ") + folder), qPrintable(lines.join(u'\n')));
+    QCOMPARE(lines.filter(QStringLiteral("ロックできませんでした")).size(), 1);
 }
 
 void ProgramTest::asAnotherUser_data()

@@ -67,7 +67,7 @@ QList<double> keysOf(const Container& data)
     return keys;
 }
 
-// Plays a whole game through the board's handlers and answers the box.
+// Plays a whole game through the board's handlers; a BoxWatch answers its boxes.
 void playAGame(Form1& w)
 {
     startPlay(w);
@@ -77,7 +77,6 @@ void playAGame(Form1& w)
             drive(w).game().clockSeconds = 33;
             drive(w).game().clockHundredths = 31; // the tick makes it 0:33:32
             drive(w).Timer1_Timer();
-            answerNextBox(nullptr);
         }
         if (!pressNumber(w, n))
             return;
@@ -286,6 +285,7 @@ void StatisticsWindowTest::chartHoldsExactlyTheGroupsGames()
 
 void StatisticsWindowTest::clearedGameAppearsAtOnce()
 {
+    const BoxWatch boxes;
     Form1& w = shown();
     QWidget* window = opened(w);
     QVERIFY(window);
@@ -302,6 +302,7 @@ void StatisticsWindowTest::clearedGameAppearsAtOnce()
 
 void StatisticsWindowTest::unsavedGameAddsNothing()
 {
+    const BoxWatch boxes;
     Form1& w = shown();
     QWidget* window = opened(w);
     QVERIFY(window);
@@ -334,6 +335,7 @@ void StatisticsWindowTest::clearEmptiesIt()
 
 void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
 {
+    const BoxWatch boxes;
     // A full history of one group, each game a hundredth slower than the last.
     QByteArray history;
     for (int i = 0; i < kMaxHistoryRecords; ++i) {

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What Explorer shows of quimbel.exe: its version record (1.00, Japanese,
-// code page 932), its icon (the window's images, first icon resource), and
-// that it is a window program with no console.
+// code page 932), its icon (the window's images, first icon resource), every
+// resource filed under Japanese, and that it is a window program with no
+// console. It carries no link time, so the same sources give the same file.
 #include <QByteArray>
 #include <QFile>
+#include <QStringList>
 #include <QTest>
 #include <QtEndian>
 
@@ -47,6 +49,35 @@ QByteArray resource(HMODULE module, LPCWSTR name, LPCWSTR type)
     HGLOBAL loaded = LoadResource(module, found);
     const auto* data = static_cast<const char*>(LockResource(loaded));
     return QByteArray(data, static_cast<qsizetype>(SizeofResource(module, found)));
+}
+
+QString resourceId(LPCWSTR id)
+{
+    return IS_INTRESOURCE(id) ? QString::number(reinterpret_cast<quintptr>(id)) : QString::fromWCharArray(id);
+}
+
+// Every resource as "type/name/language".
+QStringList resourceList(HMODULE module)
+{
+    QStringList list;
+    struct Walk {
+        static BOOL CALLBACK language(HMODULE, LPCWSTR type, LPCWSTR name, WORD lang, LONG_PTR param)
+        {
+            reinterpret_cast<QStringList*>(param)->append(
+                QStringLiteral("%1/%2/0x%3").arg(resourceId(type), resourceId(name)).arg(lang, 4, 16, QLatin1Char('0')));
+            return TRUE;
+        }
+        static BOOL CALLBACK name(HMODULE module, LPCWSTR type, LPWSTR name, LONG_PTR param)
+        {
+            return EnumResourceLanguagesW(module, type, name, language, param);
+        }
+        static BOOL CALLBACK type(HMODULE module, LPWSTR type, LONG_PTR param)
+        {
+            return EnumResourceNamesW(module, type, name, param);
+        }
+    };
+    EnumResourceTypesW(module, Walk::type, reinterpret_cast<LONG_PTR>(&list));
+    return list;
 }
 
 } // namespace
@@ -133,6 +164,17 @@ private slots:
         FreeLibrary(module);
     }
 
+    void resourcesAreJapanese()
+    {
+        HMODULE module = LoadLibraryExW(program(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        QVERIFY(module);
+        const QStringList resources = resourceList(module);
+        FreeLibrary(module);
+        QVERIFY(resources.size() >= 4); // icon group, two images, version record
+        for (const QString& resource : resources)
+            QVERIFY2(resource.endsWith(QLatin1String("/0x0411")), qPrintable(resource));
+    }
+
     void windowProgram()
     {
         QFile exe(QStringLiteral(QUIMBEL_PROGRAM));
@@ -145,6 +187,8 @@ private slots:
         const char* optional = image.constData() + pe + 24;
         QCOMPARE(qFromLittleEndian<quint16>(optional), quint16(IMAGE_NT_OPTIONAL_HDR64_MAGIC));
         QCOMPARE(qFromLittleEndian<quint16>(optional + 68), quint16(IMAGE_SUBSYSTEM_WINDOWS_GUI));
+        // No link time in the file header.
+        QCOMPARE(qFromLittleEndian<quint32>(image.constData() + pe + 8), quint32(0));
     }
 };
 
