@@ -201,24 +201,6 @@ Group StatisticsWindow::group() const
     return static_cast<Group>(m_groupBox->currentData().toInt());
 }
 
-void StatisticsWindow::setGroup(Group g)
-{
-    m_groupBox->setCurrentIndex(m_groupBox->findData(static_cast<int>(g)));
-}
-
-void StatisticsWindow::setRange(Range range)
-{
-    m_rangeBox->setCurrentIndex(static_cast<int>(range));
-}
-
-QList<std::pair<QString, QString>> StatisticsWindow::figureTexts() const
-{
-    QList<std::pair<QString, QString>> texts;
-    for (const auto& [label, value] : m_figures)
-        texts.append(std::pair{label->text(), value->text()});
-    return texts;
-}
-
 // A hash of the row's cells but its number, which the table changes when it
 // drops its oldest row.
 quint32 StatisticsWindow::rowPrint(int row) const

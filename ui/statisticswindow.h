@@ -28,26 +28,16 @@ public:
     // The range choice: every game, or the last 1,000 or 100.
     enum class Range { All, Last1000, Last100 };
 
-    // ---- Public for the tests and benchmarks.
-    Statistics::Group group() const;
-    void setGroup(Statistics::Group group);
-    void setRange(Range range);
     // The row shown for the game nearest to a point of the chart, or empty.
     QString rowTextAt(const QPoint& plotPosition) const;
+    // Writes the chart as a PNG.
     bool saveImage(const QString& path);
-    QCustomPlot* plot() const { return m_plot; }
-    QCPGraph* timeGraph() const { return m_times; }
-    QCPGraph* averageGraph() const { return m_average; }
-    QCPGraph* bestGraph() const { return m_best; }
-    QCPGraph* missGraph() const { return m_misses; }
-    QLabel* unreadableLabel() const { return m_unreadable; }
-    // The figures' texts, label and value, as shown.
-    QList<std::pair<QString, QString>> figureTexts() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Statistics::Group group() const;
     void readRows();
     void readAllRows();
     void refresh();
