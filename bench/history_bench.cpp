@@ -295,8 +295,10 @@ int main(int argc, char* argv[])
 
     // The all clear at the limit, from the box dismissed to the record on the
     // disk: what Command1_Click does after the box (the oldest record makes
-    // room, the rows are numbered again, the table is saved).
+    // room in the overflow file, the rows are numbered again, the table is
+    // saved). The first one tells where the oldest went: that box is answered.
     std::vector<double> clearMs;
+    BoxWatch overflowBox;
     for (int i = 0; i < runs; ++i) {
         drive(w).lbl_s()->setText(QStringLiteral("0:%1:00").arg(30 + i));
         drive(w).game().clockSeconds = static_cast<std::uint8_t>(30 + i);
@@ -374,8 +376,8 @@ int main(int argc, char* argv[])
     std::printf("peak resident while loading, above the empty window's %.0f KiB:\n", peakEmpty);
     std::printf("  %d records (%.0f KiB)         %+8.0f KiB\n", kRecords, fullFileKiB, peakFull - peakEmpty);
     std::printf("  100 MB of junk (not read)          %+8.0f KiB\n", peakJunk - peakEmpty);
-    std::printf("  64 MiB less a byte of commas       %+8.0f KiB = %.2f x the file\n", peakCommas - peakEmpty,
-                (peakCommas - peakEmpty) / commaFileKiB);
+    std::printf("  %s less a byte of commas       %+8.0f KiB = %.2f x the file\n", qPrintable(Bench::mib(commaFileKiB)),
+                peakCommas - peakEmpty, (peakCommas - peakEmpty) / commaFileKiB);
     std::printf("ratios to the bare decode: load %.2f, reload %.2f, save %.2f\n", load / decode, reload / decode,
                 save / decode);
     std::printf("memory, full table minus empty: anonymous %+.0f KiB, private dirty %+.0f KiB, resident %+.0f KiB"
@@ -415,7 +417,7 @@ int main(int argc, char* argv[])
     Bench::result(QStringLiteral("History: peak memory over 100 MB of junk (refused unread)"),
                   QStringLiteral("%1 above the empty window").arg(Bench::mib(peakJunk - peakEmpty)),
                   QStringLiteral("nothing: not read"), peakJunk - peakEmpty <= 1024);
-    Bench::result(QStringLiteral("History: peak memory over 64 MiB of commas (read, all unreadable)"),
+    Bench::result(QStringLiteral("History: peak memory over %1 of commas (read, all unreadable)").arg(Bench::mib(commaFileKiB)),
                   QStringLiteral("%1 = %2× the file").arg(Bench::mib(peakCommas - peakEmpty)).arg((peakCommas - peakEmpty) / commaFileKiB, 0, 'f', 2),
                   QStringLiteral("≤ 4× the file"), peakCommas - peakEmpty <= 4 * commaFileKiB);
     Bench::result(what + QStringLiteral("memory of the full table"),
