@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -311,6 +312,21 @@ std::optional<HistoryRecord> toRecord(ItemAt&& itemAt)
     return record;
 }
 
+// Commas and line ends (CR LF counted once): with a record taking seven, a
+// bound on the records in the bytes. Counted a kind at a time, which the
+// compiler does many bytes at once.
+qsizetype separatorsIn(QByteArrayView bytes)
+{
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    qsizetype n = std::count(begin, end, ',') + std::count(begin, end, '\n');
+    for (const char* cr = begin; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr) {
+        if (cr + 1 == end || cr[1] != '\n')
+            ++n;
+    }
+    return n;
+}
+
 constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
 
 bool isAscii(QByteArrayView bytes)
@@ -489,12 +505,7 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     // (commas or line ends) and one after it, so a file with few enough of
     // them is handed over as it is read; a longer one goes through a window
     // of the newest records, the older dropped as the newer come.
-    qsizetype separators = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        separators += c == ',' || c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
-    }
-    const bool mayOverflow = (separators + 1) / kItems > kMaxHistoryRecords;
+    const bool mayOverflow = (separatorsIn(bytes) + 1) / kItems > kMaxHistoryRecords;
     std::deque<HistoryRecord> newest;
     const DecodeReport decoded = decode(bytes, [&](const HistoryRecord& record) {
         if (!mayOverflow) {

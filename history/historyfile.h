@@ -65,7 +65,7 @@ struct DecodeReport {
 // as it is read.
 DecodeReport decode(QByteArrayView bytes, const std::function<void(const HistoryRecord&)>& onRecord);
 
-// A history at its limit is under 2 MiB (32,766 records of at most 65 bytes);
+// A history at its limit is under 2 MiB (32,766 records of at most 64 bytes);
 // a file of twice that is no history of ours and is not read, kept nor
 // replaced. The bound also keeps the load of any file that is read, however
 // hostile, well under half a second.

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -75,9 +76,8 @@ void HistoryTable::overflow(int rows)
         return m_grid->TextMatrix(row + m_overflowed, c);
     });
     m_overflowed = rows;
-    // Not in the middle of the all clear: once its handler has returned.
     if (!told.isEmpty())
-        QTimer::singleShot(0, this, [this, told] { emit notice(told); });
+        m_overflowNotice = told; // said by append(), after the all-clear box
 }
 
 void HistoryTable::append(const HistoryRecord& record)
@@ -98,6 +98,9 @@ void HistoryTable::append(const HistoryRecord& record)
     centreRow(*m_grid, m_rowNumber, nullptr);
     m_unsaved = true;
     emit changed();
+    // Once the handler that appended has returned, after its save.
+    if (!m_overflowNotice.isEmpty())
+        QTimer::singleShot(0, this, [this, text = std::exchange(m_overflowNotice, QString())] { emit notice(text); });
 }
 
 HistoryTable::SaveResult HistoryTable::save(HistoryFile::Moment moment)

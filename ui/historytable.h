@@ -62,8 +62,8 @@ signals:
     void changed();
     // Something the player should know although nothing failed: another
     // file found in place of the history was kept under another name, the
-    // oldest records of a full history went to the overflow file (said once
-    // the handler that appended has returned), an unread file was moved aside.
+    // oldest records of a full history went to the overflow file, an unread
+    // file was moved aside (these two once the handler at work has returned).
     void notice(const QString& text);
 
 private:
@@ -80,5 +80,6 @@ private:
     HistoryFile::ReadReport m_loadReport;
     bool m_unsaved = false;
     HistoryFile::Overflow m_overflow;
-    int m_overflowed = 0; // top rows already in the overflow file
+    int m_overflowed = 0;     // top rows already in the overflow file
+    QString m_overflowNotice; // where they went, for the player
 };

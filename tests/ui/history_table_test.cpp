@@ -590,11 +590,17 @@ void HistoryTableTest::fullHistoryToldOncePerRun()
                                  QStringLiteral("0.10秒"), QString(), QString()};
     QVERIFY(HistoryFile::write(folder.path(), records).saved());
     Form1 w;
-    BoxWatch boxes;
+    bool stacked = false; // a box opened over another one
+    BoxWatch boxes([&stacked](QMessageBox& box) {
+        for (QWidget* other : QApplication::topLevelWidgets())
+            stacked = stacked || (other != &box && qobject_cast<QMessageBox*>(other) && other->isVisible());
+        return BoxWatch::defaultButton(box);
+    });
     for (int game = 0; game < 2; ++game) {
         QVERIFY(playToTheEnd(w));
         QTRY_COMPARE(boxes.texts().size(), game == 0 ? 2 : 3);
     }
+    QVERIFY(!stacked);
     QCOMPARE(boxes.texts()[0], QStringLiteral("全てクリアしました｡"));
     QVERIFY2(boxes.texts()[1].contains(QDir::toNativeSeparators(folder.path(QStringLiteral("date.txt.overflow")))),
              qPrintable(boxes.texts()[1]));
