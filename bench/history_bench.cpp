@@ -167,12 +167,15 @@ int main(int argc, char* argv[])
     std::printf("history: %d records, %lld bytes, platform %s\n", kRecords, static_cast<long long>(bytes.size()),
                 qPrintable(QGuiApplication::platformName()));
 
-    // The reader alone, records handed to a callback that only counts them;
-    // the writer alone, from records in memory; one read of the whole file.
-    std::vector<double> decodeMs, encodeMs, readMs;
+    // The bare figures the table's are held against: the reader alone,
+    // records handed to a callback that only counts them, from the bytes and
+    // from the file as the load reads it; the writer alone, from records in
+    // memory; one read of the whole file. Each is timed beside the figure it
+    // is compared with, turn about, so that the machine's load shares out.
     QList<HistoryRecord> records;
     HistoryFile::decode(bytes, [&records](const HistoryRecord& record) { records.append(record); });
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> decodeMs, readerMs, encodeMs, readMs;
+    auto timeDecode = [&] {
         int seen = 0;
         QElapsedTimer t;
         t.start();
@@ -181,6 +184,15 @@ int main(int argc, char* argv[])
         if (seen != kRecords)
             Bench::fail(QStringLiteral("decode gave %1 records").arg(seen));
 
+        seen = 0;
+        t.start();
+        HistoryFile::read(folder.path(), [&seen](const HistoryRecord&) { ++seen; });
+        readerMs.push_back(elapsedMs(t));
+        if (seen != kRecords)
+            Bench::fail(QStringLiteral("the reader gave %1 records").arg(seen));
+    };
+    auto timeEncode = [&] {
+        QElapsedTimer t;
         t.start();
         const QByteArray encoded = HistoryFile::encode(records);
         encodeMs.push_back(elapsedMs(t));
@@ -194,8 +206,7 @@ int main(int argc, char* argv[])
         readMs.push_back(elapsedMs(t));
         if (!read)
             Bench::fail(QStringLiteral("cannot read the history again"));
-    }
-    records.clear();
+    };
 
     QElapsedTimer construct;
     construct.start();
@@ -224,6 +235,7 @@ int main(int argc, char* argv[])
     // it is not timed).
     std::vector<double> loadMs, reloadMs, paintMs;
     for (int i = 0; i < runs; ++i) {
+        timeDecode();
         timeLoad(true, &loadMs);
         QElapsedTimer t;
         t.start();
@@ -254,6 +266,7 @@ int main(int argc, char* argv[])
     drive(w).OverSave();
     // Nothing changed: the file is read and compared, nothing written.
     for (int i = 0; i < runs; ++i) {
+        timeEncode();
         settle();
         QElapsedTimer t;
         t.start();
@@ -282,8 +295,10 @@ int main(int argc, char* argv[])
 
     // The all clear at the limit, from the box dismissed to the record on the
     // disk: what Command1_Click does after the box (the oldest record makes
-    // room, the rows are numbered again, the table is saved).
+    // room in the overflow file, the rows are numbered again, the table is
+    // saved). The first one tells where the oldest went: that box is answered.
     std::vector<double> clearMs;
+    BoxWatch overflowBox;
     for (int i = 0; i < runs; ++i) {
         drive(w).lbl_s()->setText(QStringLiteral("0:%1:00").arg(30 + i));
         drive(w).game().clockSeconds = static_cast<std::uint8_t>(30 + i);
@@ -328,6 +343,7 @@ int main(int argc, char* argv[])
     const double decode = Bench::median(decodeMs);
     const double encode = Bench::median(encodeMs);
     const double readFile = Bench::median(readMs);
+    const double reader = Bench::median(readerMs);
     const double load = Bench::median(loadMs);
     const double reload = Bench::median(reloadMs);
     const double save = Bench::median(saveMs);
@@ -342,6 +358,7 @@ int main(int argc, char* argv[])
     std::printf("\nbare decode                       median %9.2f ms %s\n", decode, qPrintable(range(decodeMs)));
     std::printf("bare encode                       median %9.2f ms %s\n", encode, qPrintable(range(encodeMs)));
     std::printf("one read of the file              median %9.2f ms %s\n", readFile, qPrintable(range(readMs)));
+    std::printf("the reader from the file, no table median %8.2f ms %s\n", reader, qPrintable(range(readerMs)));
     std::printf("load into an empty view + update  median %9.2f ms %s  goal <= 1.5x decode\n", load,
                 qPrintable(range(loadMs)));
     std::printf("Grid_Open again over the full view median %8.2f ms %s  goal <= 1.5x decode\n", reload,
@@ -359,8 +376,8 @@ int main(int argc, char* argv[])
     std::printf("peak resident while loading, above the empty window's %.0f KiB:\n", peakEmpty);
     std::printf("  %d records (%.0f KiB)         %+8.0f KiB\n", kRecords, fullFileKiB, peakFull - peakEmpty);
     std::printf("  100 MB of junk (not read)          %+8.0f KiB\n", peakJunk - peakEmpty);
-    std::printf("  64 MiB less a byte of commas       %+8.0f KiB = %.2f x the file\n", peakCommas - peakEmpty,
-                (peakCommas - peakEmpty) / commaFileKiB);
+    std::printf("  %s less a byte of commas       %+8.0f KiB = %.2f x the file\n", qPrintable(Bench::mib(commaFileKiB)),
+                peakCommas - peakEmpty, (peakCommas - peakEmpty) / commaFileKiB);
     std::printf("ratios to the bare decode: load %.2f, reload %.2f, save %.2f\n", load / decode, reload / decode,
                 save / decode);
     std::printf("memory, full table minus empty: anonymous %+.0f KiB, private dirty %+.0f KiB, resident %+.0f KiB"
@@ -380,6 +397,10 @@ int main(int argc, char* argv[])
                   load <= 1.5 * decode);
     Bench::result(what + QStringLiteral("Grid_Open again over the full table"), loadFigure(reload), loadGoal,
                   reload <= 1.5 * decode);
+    // Where the load's time goes: the reader (file, checks, decode) and the
+    // rest, the table's share.
+    Bench::note(what + QStringLiteral("the load's parts: HistoryFile::read alone, then the table"),
+                QStringLiteral("%1 + %2").arg(Bench::ms(reader), Bench::ms(load - reader)));
     Bench::result(what + QStringLiteral("save (OverSave)"), Bench::ms(save), QStringLiteral("≤ 100 ms"), save <= 100);
     Bench::result(what + QStringLiteral("save with the bytes unchanged (nothing written)"), Bench::ms(unchanged),
                   QStringLiteral("≤ encode + one read of the file (%1 + %2)").arg(Bench::ms(encode), Bench::ms(readFile)),
@@ -396,7 +417,7 @@ int main(int argc, char* argv[])
     Bench::result(QStringLiteral("History: peak memory over 100 MB of junk (refused unread)"),
                   QStringLiteral("%1 above the empty window").arg(Bench::mib(peakJunk - peakEmpty)),
                   QStringLiteral("nothing: not read"), peakJunk - peakEmpty <= 1024);
-    Bench::result(QStringLiteral("History: peak memory over 64 MiB of commas (read, all unreadable)"),
+    Bench::result(QStringLiteral("History: peak memory over %1 of commas (read, all unreadable)").arg(Bench::mib(commaFileKiB)),
                   QStringLiteral("%1 = %2× the file").arg(Bench::mib(peakCommas - peakEmpty)).arg((peakCommas - peakEmpty) / commaFileKiB, 0, 'f', 2),
                   QStringLiteral("≤ 4× the file"), peakCommas - peakEmpty <= 4 * commaFileKiB);
     Bench::result(what + QStringLiteral("memory of the full table"),

@@ -7,45 +7,104 @@
 #include <QString>
 
 #include <array>
+#include <cstddef>
 
 // The history table's columns, the one place that says how a record becomes a
-// row and back: the load, the append and the save all go through it. Column 0
-// numbers the rows and is never saved; columns 1 to 7 are the record's fields
-// in file order.
+// row, a line of date.txt and back: the load, the append, the save and the
+// file's reader and writer all walk it. Column 0 numbers the rows and is never
+// saved; columns 1 to 7 are the record's fields in file order.
 namespace HistoryColumns {
 
 struct Column {
     const char* header; // UTF-8
     int width;          // twips
-    QString (*text)(const HistoryRecord&);
-    void (*store)(HistoryRecord&, const QString&); // the cell's text back into the record
+    // The record's field: a text, which the file quotes, or the misses, which
+    // it writes as a bare decimal. Neither for the row number.
+    QString HistoryRecord::*textField = nullptr;
+    qint16 HistoryRecord::*numberField = nullptr;
+
+    constexpr bool isField() const { return textField || numberField; }
+    constexpr bool quoted() const { return textField != nullptr; }
+
+    // The cell's text for a record.
+    QString text(const HistoryRecord& r) const
+    {
+        return textField ? r.*textField : RuntimeText::fromNumber(r.*numberField);
+    }
+    // The cell's text back into the record. The table only ever holds the
+    // decimal texts the load and the append put there.
+    void store(HistoryRecord& r, const QString& t) const
+    {
+        if (textField)
+            r.*textField = t;
+        else
+            r.*numberField = RuntimeText::toInt16(t).value_or(0);
+    }
 };
 
-inline constexpr int kCount = 8;
+constexpr Column rowNumberColumn(const char* header, int width)
+{
+    return {header, width, nullptr, nullptr};
+}
+constexpr Column textColumn(const char* header, int width, QString HistoryRecord::*field)
+{
+    return {header, width, field, nullptr};
+}
+constexpr Column numberColumn(const char* header, int width, qint16 HistoryRecord::*field)
+{
+    return {header, width, nullptr, field};
+}
 
-inline constexpr std::array<Column, kCount> kColumns{
-    Column{"回", 600, nullptr, nullptr},
-    Column{"日付", 1300, [](const HistoryRecord& r) { return r.dateText; },
-           [](HistoryRecord& r, const QString& t) { r.dateText = t; }},
-    Column{"時間", 1100, [](const HistoryRecord& r) { return r.timeText; },
-           [](HistoryRecord& r, const QString& t) { r.timeText = t; }},
-    // The table only ever holds the decimal texts the load and the append put there.
-    Column{"ミス", 600, [](const HistoryRecord& r) { return RuntimeText::fromNumber(r.misses); },
-           [](HistoryRecord& r, const QString& t) { r.misses = RuntimeText::toInt16(t).value_or(0); }},
-    Column{"プレイ時間", 1200, [](const HistoryRecord& r) { return r.playTime; },
-           [](HistoryRecord& r, const QString& t) { r.playTime = t; }},
-    Column{"1正解当り", 1200, [](const HistoryRecord& r) { return r.perCorrect; },
-           [](HistoryRecord& r, const QString& t) { r.perCorrect = t; }},
-    Column{"ヒント", 800, [](const HistoryRecord& r) { return r.hintMark; },
-           [](HistoryRecord& r, const QString& t) { r.hintMark = t; }},
-    Column{"数字消し", 1000, [](const HistoryRecord& r) { return r.eraseMark; },
-           [](HistoryRecord& r, const QString& t) { r.eraseMark = t; }},
+inline constexpr std::array kColumns{
+    rowNumberColumn("回", 600),
+    textColumn("日付", 1300, &HistoryRecord::dateText),
+    textColumn("時間", 1100, &HistoryRecord::timeText),
+    numberColumn("ミス", 600, &HistoryRecord::misses),
+    textColumn("プレイ時間", 1200, &HistoryRecord::playTime),
+    textColumn("1正解当り", 1200, &HistoryRecord::perCorrect),
+    textColumn("ヒント", 800, &HistoryRecord::hintMark),
+    textColumn("数字消し", 1000, &HistoryRecord::eraseMark),
 };
+
+inline constexpr int kCount = static_cast<int>(kColumns.size());
+
+// The items of a line of date.txt: every column but the row number.
+inline constexpr int kFields = kCount - 1;
+
+// The column of the file's item i (0 to kFields - 1).
+constexpr const Column& fieldColumn(int item)
+{
+    return kColumns[static_cast<std::size_t>(item + 1)];
+}
+
+namespace Check {
+constexpr bool fieldsAreWellFormed()
+{
+    if (kColumns[0].isField())
+        return false;
+    int numbers = 0;
+    for (int i = 0; i < kFields; ++i) {
+        const Column& a = fieldColumn(i);
+        if (!a.isField() || (a.textField && a.numberField))
+            return false;
+        numbers += a.numberField ? 1 : 0;
+        for (int j = i + 1; j < kFields; ++j) {
+            const Column& b = fieldColumn(j);
+            if ((a.textField && a.textField == b.textField) || (a.numberField && a.numberField == b.numberField))
+                return false;
+        }
+    }
+    return numbers == 1;
+}
+} // namespace Check
+
+static_assert(kFields == 7, "a line of date.txt holds seven items");
+static_assert(Check::fieldsAreWellFormed(), "the row number, then each field of the record once, one of them the misses");
 
 // The text of column c in the row numbered `number` that shows `record`.
 inline QString cellText(int c, int number, const HistoryRecord& record)
 {
-    return c == 0 ? RuntimeText::fromNumber(number) : kColumns[static_cast<size_t>(c)].text(record);
+    return c == 0 ? RuntimeText::fromNumber(number) : kColumns[static_cast<std::size_t>(c)].text(record);
 }
 
 // The row as one text, its cells from column 0 on separated by tabs.
@@ -55,6 +114,16 @@ inline QString rowText(int number, const HistoryRecord& record)
     for (int c = 1; c < kCount; ++c)
         row += u'\t' + cellText(c, number, record);
     return row;
+}
+
+// The record a row shows, from its cells (column 0, the number, is not asked).
+template <typename CellText>
+HistoryRecord recordOf(CellText&& cellOfColumn)
+{
+    HistoryRecord record;
+    for (int c = 1; c < kCount; ++c)
+        kColumns[static_cast<std::size_t>(c)].store(record, cellOfColumn(c));
+    return record;
 }
 
 } // namespace HistoryColumns

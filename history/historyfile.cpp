@@ -2,15 +2,18 @@
 #include "historyfile.h"
 
 #include "cp932.h"
+#include "historycolumns.h"
 #include "regularfile.h"
 #include "runtimetext.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <deque>
 #include <limits>
 #include <optional>
@@ -20,8 +23,7 @@ namespace HistoryFile {
 
 namespace {
 
-constexpr qsizetype kItems = 7;
-constexpr qsizetype kMissesItem = 2;
+constexpr qsizetype kItems = HistoryColumns::kFields;
 
 // ---- writing
 
@@ -40,37 +42,59 @@ char16_t guarded(char16_t c)
     }
 }
 
+bool isLeadByte(char c)
+{
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);
+}
+
+// The reader takes no item longer than kMaxItemBytes, so neither does the
+// writer: a longer text is cut after its last whole character that fits.
+void cutToItemLength(QByteArray& text)
+{
+    if (text.size() <= kMaxItemBytes)
+        return;
+    qsizetype keep = 0;
+    while (keep < text.size()) {
+        const qsizetype next = keep + (isLeadByte(text[keep]) ? 2 : 1);
+        if (next > kMaxItemBytes)
+            break;
+        keep = next;
+    }
+    text.truncate(keep);
+}
+
 void appendText(QByteArray& line, QStringView text)
 {
     line += '"';
     const bool clean = std::none_of(text.begin(), text.end(), [](QChar c) { return guarded(c.unicode()) != c; });
+    QByteArray bytes;
     if (clean) {
-        line += toCp932(text);
+        bytes = toCp932(text);
     } else {
         QString safe = text.toString();
         for (QChar& c : safe)
             c = QChar(guarded(c.unicode()));
-        line += toCp932(safe);
+        bytes = toCp932(safe);
     }
+    cutToItemLength(bytes);
+    line += bytes;
     line += '"';
 }
 
-// One line, CR LF included, at the end of `bytes`.
+// One line, CR LF included, at the end of `bytes`: the fields in the
+// columns' order, texts quoted, the number bare.
 void appendLine(QByteArray& bytes, const HistoryRecord& record)
 {
-    appendText(bytes, record.dateText);
-    bytes += ',';
-    appendText(bytes, record.timeText);
-    bytes += ',';
-    bytes += QByteArray::number(record.misses);
-    bytes += ',';
-    appendText(bytes, record.playTime);
-    bytes += ',';
-    appendText(bytes, record.perCorrect);
-    bytes += ',';
-    appendText(bytes, record.hintMark);
-    bytes += ',';
-    appendText(bytes, record.eraseMark);
+    for (int i = 0; i < kItems; ++i) {
+        const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
+        if (i > 0)
+            bytes += ',';
+        if (column.quoted())
+            appendText(bytes, record.*column.textField);
+        else
+            bytes += QByteArray::number(record.*column.numberField);
+    }
     bytes += "\r\n";
 }
 
@@ -89,24 +113,6 @@ struct Item {
     bool quoted = false;
 };
 
-struct Line {
-    QByteArrayView bytes; // without its line end
-    qsizetype next = 0;   // where the following line starts
-};
-
-// The line that starts at `from`. CR LF, LF and CR all end a line; so does
-// the end of the bytes.
-Line lineAt(QByteArrayView bytes, qsizetype from)
-{
-    qsizetype end = from;
-    while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-        ++end;
-    qsizetype next = end;
-    if (next < bytes.size())
-        next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
-    return {bytes.sliced(from, end - from), next};
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t';
@@ -119,6 +125,17 @@ QByteArrayView trimmed(QByteArrayView bytes)
     while (!bytes.isEmpty() && isBlank(bytes.back()))
         bytes.chop(1);
     return bytes;
+}
+
+// Where the line that starts at `from` ends: at CR, LF or the end of the bytes.
+qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
+{
+    const char* const begin = bytes.data();
+    const char* const stop = begin + bytes.size();
+    const char* p = begin + from;
+    while (p != stop && *p != '\n' && *p != '\r')
+        ++p;
+    return p - begin;
 }
 
 enum class Split { Items, Blank, Malformed };
@@ -162,6 +179,10 @@ Split scanItems(QByteArrayView line, bool& continues, OnItem&& onItem)
                 return Split::Malformed;
             last = {text, false};
         }
+        // No field of a real record comes near this: such a line is damage,
+        // not history, and is kept out of the table.
+        if (last.bytes.size() > kMaxItemBytes)
+            return Split::Malformed;
         onItem(last);
         ++count;
         if (end == n)
@@ -172,54 +193,156 @@ Split scanItems(QByteArrayView line, bool& continues, OnItem&& onItem)
     return Split::Items;
 }
 
-// The items of a line: all of them counted, the first kItems + 1 kept (a line
-// with more is only ever read as whole records, in a second walk).
-struct LineItems {
-    std::vector<Item> first;
+// A line as the reader cuts it, its items walked once: all of them counted,
+// the first kItems kept (a line with more is only ever read as whole records,
+// in a second walk).
+struct ScannedLine {
+    QByteArrayView bytes; // without its line end
+    qsizetype next = 0;   // where the following line starts
+    Split split = Split::Blank;
     qsizetype count = 0;
     bool continues = false;
+    std::array<Item, kItems> first;
+
+    // The items that belong to a record broken over lines: a last empty item
+    // after a comma is the next line's first.
+    qsizetype joinable() const { return std::min(count, kItems) - (continues ? 1 : 0); }
 };
 
-Split splitItems(QByteArrayView line, LineItems& items)
+void scanLine(QByteArrayView bytes, qsizetype from, ScannedLine& line)
 {
-    items.first.clear();
-    items.count = 0;
-    return scanItems(line, items.continues, [&](const Item& item) {
-        if (items.count++ <= kItems)
-            items.first.push_back(item);
+    const qsizetype end = lineEnd(bytes, from);
+    line.bytes = bytes.sliced(from, end - from);
+    line.next = end;
+    if (end < bytes.size())
+        line.next += bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n' ? 2 : 1;
+    line.count = 0;
+    line.split = scanItems(line.bytes, line.continues, [&](const Item& item) {
+        if (line.count < kItems)
+            line.first[static_cast<size_t>(line.count)] = item;
+        ++line.count;
     });
 }
+
+// The lines from the current one on, each scanned once however many joins
+// look at it. A join never needs more than kItems lines, as every line gives
+// it at least one item.
+class Lines
+{
+public:
+    explicit Lines(QByteArrayView bytes, qsizetype from)
+        : m_bytes(bytes)
+        , m_next(from)
+    {
+    }
+
+    // Whether there is a line `ahead` lines after the current one.
+    bool has(int ahead)
+    {
+        fill(ahead);
+        return ahead < m_filled;
+    }
+    const ScannedLine& at(int ahead)
+    {
+        fill(ahead);
+        return m_ring[static_cast<size_t>((m_first + ahead) % kRing)];
+    }
+    void drop(int lines)
+    {
+        m_first = (m_first + lines) % kRing;
+        m_filled -= lines;
+    }
+
+private:
+    static constexpr int kRing = kItems + 1;
+
+    void fill(int ahead)
+    {
+        while (m_filled <= ahead && m_next < m_bytes.size()) {
+            ScannedLine& line = m_ring[static_cast<size_t>((m_first + m_filled) % kRing)];
+            scanLine(m_bytes, m_next, line);
+            m_next = line.next;
+            ++m_filled;
+        }
+    }
+
+    QByteArrayView m_bytes;
+    qsizetype m_next;
+    std::array<ScannedLine, kRing> m_ring;
+    int m_first = 0;
+    int m_filled = 0;
+};
 
 std::optional<qint16> toMisses(QByteArrayView bytes)
 {
     const QByteArrayView digits = trimmed(bytes);
     // toInt16 takes at most seven characters; longer is out of range anyway.
-    if (digits.size() > 7)
+    // Widened on the stack: this runs for every line a join starts from.
+    std::array<char16_t, 7> wide{};
+    if (digits.size() > qsizetype(wide.size()))
         return std::nullopt;
-    return RuntimeText::toInt16(QString::fromLatin1(digits));
+    std::transform(digits.begin(), digits.end(), wide.begin(), [](char c) { return char16_t(static_cast<unsigned char>(c)); });
+    return RuntimeText::toInt16(QStringView(wide.data(), digits.size()));
 }
 
-// Seven items as a record; nothing when one of them can't be read.
-std::optional<HistoryRecord> toRecord(const Item* items)
+// Seven items as a record, walking the columns; nothing when one of them
+// can't be read. The number goes first: it is the cheapest to refuse.
+template <typename ItemAt>
+std::optional<HistoryRecord> toRecord(ItemAt&& itemAt)
 {
     HistoryRecord record;
-    const auto misses = toMisses(items[kMissesItem].bytes);
-    if (!misses)
-        return std::nullopt;
-    record.misses = *misses;
-
-    QString* const texts[kItems] = {&record.dateText,   &record.timeText,  nullptr,
-                                    &record.playTime,   &record.perCorrect, &record.hintMark,
-                                    &record.eraseMark};
-    for (qsizetype i = 0; i < kItems; ++i) {
-        if (!texts[i])
-            continue;
-        bool ok = false;
-        *texts[i] = fromCp932(items[i].bytes, &ok);
-        if (!ok)
-            return std::nullopt;
+    for (int i = 0; i < kItems; ++i) {
+        const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
+        if (column.numberField) {
+            const auto number = toMisses(itemAt(i).bytes);
+            if (!number)
+                return std::nullopt;
+            record.*column.numberField = *number;
+        }
+    }
+    for (int i = 0; i < kItems; ++i) {
+        const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
+        if (column.textField) {
+            bool ok = false;
+            record.*column.textField = fromCp932(itemAt(i).bytes, &ok);
+            if (!ok)
+                return std::nullopt;
+        }
     }
     return record;
+}
+
+// Commas and line ends (CR LF counted once): with a record taking seven, a
+// bound on the records in the bytes. Counted a kind at a time, which the
+// compiler does many bytes at once.
+qsizetype separatorsIn(QByteArrayView bytes)
+{
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    qsizetype n = std::count(begin, end, ',') + std::count(begin, end, '\n');
+    for (const char* cr = begin; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr) {
+        if (cr + 1 == end || cr[1] != '\n')
+            ++n;
+    }
+    return n;
+}
+
+constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
+
+bool isAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Valid UTF-8 with something beyond ASCII in it: what an editor that saved
+// the history in UTF-8 leaves.
+bool readsAsUtf8(QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return !utf8.hasError();
 }
 
 // Writes the bytes under the first free "<path>.kept-N", with the mode of
@@ -279,28 +402,36 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
             onRecord(record);
     };
 
-    LineItems items;
-    std::vector<Item> joined;
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        const Line line = lineAt(bytes, pos);
-        pos = line.next;
-        if (splitItems(line.bytes, items) != Split::Items) {
+    // An editor's byte-order mark is no part of the first record.
+    qsizetype from = 0;
+    if (bytes.startsWith(QByteArrayView(kByteOrderMark, 3))) {
+        report.byteOrderMark = true;
+        from = 3;
+    }
+
+    // Every line is scanned once, and a join looks at most kItems lines
+    // ahead: the work stays in proportion to the bytes, whatever they are.
+    Lines lines(bytes, from);
+    while (lines.has(0)) {
+        const ScannedLine& line = lines.at(0);
+        if (line.split != Split::Items) {
             countUp(report.unreadableLines);
+            lines.drop(1);
             continue;
         }
 
-        if (items.count == kItems) {
-            if (const auto record = toRecord(items.first.data()))
+        if (line.count == kItems) {
+            if (const auto record = toRecord([&](int i) { return line.first[static_cast<size_t>(i)]; }))
                 deliver(*record);
             else
                 countUp(report.unreadableLines);
+            lines.drop(1);
             continue;
         }
-        if (items.count > kItems) {
+        if (line.count > kItems) {
             // Several records joined by commas: walk the line again, seven
             // items at a time.
-            bool allRead = items.count % kItems == 0;
+            bool allRead = line.count % kItems == 0;
             if (allRead) {
                 std::array<Item, kItems> group;
                 qsizetype filled = 0;
@@ -310,7 +441,7 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
                     if (filled < kItems)
                         return;
                     filled = 0;
-                    if (const auto record = toRecord(group.data()))
+                    if (const auto record = toRecord([&](int i) { return group[static_cast<size_t>(i)]; }))
                         deliver(*record);
                     else
                         allRead = false;
@@ -318,33 +449,44 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
             }
             if (!allRead)
                 countUp(report.unreadableLines);
+            lines.drop(1);
             continue;
         }
 
         // Fewer than seven items: the record may go on over the next lines.
-        joined.assign(items.first.begin(), items.first.end() - (items.continues ? 1 : 0));
-        qsizetype after = line.next;
-        while (qsizetype(joined.size()) < kItems && after < bytes.size()) {
-            const Line more = lineAt(bytes, after);
-            if (splitItems(more.bytes, items) != Split::Items)
+        // The misses item is tried as soon as the join reaches it, so a join
+        // that can't give a record stops early.
+        std::array<const Item*, kItems> joined;
+        qsizetype filled = 0;
+        int used = 0; // lines taken into the join
+        bool failed = false;
+        while (filled < kItems && !failed && lines.has(used)) {
+            const ScannedLine& more = lines.at(used);
+            if (more.split != Split::Items || (used > 0 && more.count > kItems))
                 break;
-            const qsizetype take = items.count - (items.continues ? 1 : 0);
-            if (qsizetype(joined.size()) + take > kItems)
+            const qsizetype take = more.joinable();
+            if (filled + take > kItems)
                 break;
-            joined.insert(joined.end(), items.first.begin(), items.first.begin() + take);
-            after = more.next;
+            for (qsizetype k = 0; k < take; ++k, ++filled) {
+                joined[static_cast<size_t>(filled)] = &more.first[static_cast<size_t>(k)];
+                if (HistoryColumns::fieldColumn(int(filled)).numberField && !toMisses(joined[static_cast<size_t>(filled)]->bytes))
+                    failed = true;
+            }
+            ++used;
         }
         std::optional<HistoryRecord> record;
-        if (qsizetype(joined.size()) == kItems)
-            record = toRecord(joined.data());
+        if (filled == kItems && !failed)
+            record = toRecord([&](int i) { return *joined[static_cast<size_t>(i)]; });
         if (record) {
             deliver(*record);
-            pos = after;
+            lines.drop(used);
         } else {
             // Only this line is lost; the next one gets its own chance.
             countUp(report.unreadableLines);
+            lines.drop(1);
         }
     }
+    report.readsAsUtf8 = report.unreadableLines > 0 && readsAsUtf8(bytes.sliced(from));
     return report;
 }
 
@@ -363,12 +505,7 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     // (commas or line ends) and one after it, so a file with few enough of
     // them is handed over as it is read; a longer one goes through a window
     // of the newest records, the older dropped as the newer come.
-    qsizetype separators = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        separators += c == ',' || c == '\n' || (c == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'));
-    }
-    const bool mayOverflow = (separators + 1) / kItems > kMaxHistoryRecords;
+    const bool mayOverflow = (separatorsIn(bytes) + 1) / kItems > kMaxHistoryRecords;
     std::deque<HistoryRecord> newest;
     const DecodeReport decoded = decode(bytes, [&](const HistoryRecord& record) {
         if (!mayOverflow) {
@@ -382,6 +519,7 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     });
     report.records = decoded.records;
     report.unreadableLines = decoded.unreadableLines;
+    report.readsAsUtf8 = decoded.readsAsUtf8;
     if (keepCopyAlways || decoded.unreadableLines > 0 || decoded.records > kMaxHistoryRecords) {
         const KeptCopy kept = keepBytes(path, bytes);
         report.keptCopy = kept.path;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace HistoryMessages {
 
@@ -38,16 +39,78 @@ QString cause(const FileFailure& failure)
     return QStringLiteral("原因不明のエラーです（エラー番号 %1）").arg(failure.code);
 }
 
+namespace {
+
+// What the load left out of the table, and why it may have: a sentence or
+// two each, in the order the player needs them.
+QStringList leftOut(const HistoryFile::ReadReport& report)
+{
+    QStringList parts;
+    if (report.readsAsUtf8)
+        parts << QStringLiteral("履歴ファイルは UTF-8 で保存されているようです。"
+                                "履歴ファイルは Shift_JIS（CP932）で読み書きします。");
+    QString lost;
+    if (report.unreadableLines > 0)
+        lost += QStringLiteral("読み込めない行が %1 行あり、表に入れませんでした。").arg(report.unreadableLines);
+    if (report.records > kMaxHistoryRecords)
+        lost += QStringLiteral("記録が %1 件あり、表に入るのは新しい %2 件だけです。").arg(report.records).arg(kMaxHistoryRecords);
+    if (!lost.isEmpty())
+        parts << lost;
+    return parts;
+}
+
+} // namespace
+
 QString cannotLoad(const HistoryFile::ReadReport& report, const QString& path)
 {
     const QString where = shownPath(path);
     if (report.copyFailed)
-        return QStringLiteral("履歴ファイルに読み込めない行がありましたが、元の内容の控えを残せませんでした（%1）。\n"
-                              "このファイルは書き換えません。今回の記録は保存されません。\n履歴ファイル: %2")
-            .arg(cause(report.failure), where);
+        return (leftOut(report)
+                << QStringLiteral("元の内容の控えを残せませんでした（%1）。"
+                                  "このファイルは書き換えません。今回の記録は保存されません。")
+                       .arg(cause(report.failure))
+                << QStringLiteral("履歴ファイル: %1").arg(where))
+            .join(u'\n');
     return QStringLiteral("履歴ファイルを読み込めませんでした（%1）。\n"
                           "このファイルは書き換えません。今回の記録は保存されません。\n履歴ファイル: %2")
         .arg(cause(report.failure), where);
+}
+
+QString loadNotice(const HistoryFile::ReadReport& report, const QString& path)
+{
+    if (report.mustNotReplace() || report.keptCopy.isEmpty()
+        || (report.unreadableLines == 0 && report.records <= kMaxHistoryRecords))
+        return {};
+    QStringList parts = leftOut(report);
+    parts << QStringLiteral("元のファイルは控えとして残してあります。次の保存から、履歴ファイルには表の記録だけが書かれます。");
+    if (report.readsAsUtf8)
+        parts << QStringLiteral("記録を戻すには、控えを Shift_JIS（CP932）で保存し直して履歴ファイルと置き換えてください。");
+    parts << QStringLiteral("控え: %1").arg(shownPath(report.keptCopy))
+          << QStringLiteral("履歴ファイル: %1").arg(shownPath(path));
+    return parts.join(u'\n');
+}
+
+QString overflowKept(const QString& overflowPath)
+{
+    return QStringLiteral("履歴が上限の %1 件に達したため、いちばん古い記録を表から外して、次のファイルの末尾に移しました。"
+                          "これからも、表からあふれた記録はこのファイルに加えていきます。\n移した先: %2")
+        .arg(kMaxHistoryRecords)
+        .arg(shownPath(overflowPath));
+}
+
+QString overflowNotKept(const FileFailure& failure, const QString& overflowPath)
+{
+    return QStringLiteral("履歴が上限の %1 件に達したため、いちばん古い記録を表から外しましたが、"
+                          "その記録を移せませんでした（%2）。\n移す先: %3")
+        .arg(kMaxHistoryRecords)
+        .arg(cause(failure), shownPath(overflowPath));
+}
+
+QString movedAside(const QString& keptPath, const QString& path)
+{
+    return QStringLiteral("履歴を削除しました。読み込めなかった元の履歴ファイルは、消さずに次の名前で残してあります。\n"
+                          "控え: %1\n履歴ファイル: %2")
+        .arg(shownPath(keptPath), shownPath(path));
 }
 
 QString cannotSave(const FileFailure& failure, const QString& path)

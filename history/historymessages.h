@@ -17,6 +17,20 @@ QString cause(const FileFailure& failure);
 // so it will not be replaced and this run's games are not saved.
 QString cannotLoad(const HistoryFile::ReadReport& report, const QString& path);
 
+// At start-up, after a load that went well but left something out of the
+// table: how many lines could not be read (and that the file looks like UTF-8
+// when it does), how many old records did not fit, and where the copy of the
+// file is. Empty when there is nothing to tell.
+QString loadNotice(const HistoryFile::ReadReport& report, const QString& path);
+
+// At an all clear on a full history: the oldest records went to the
+// overflow file, or could not (failure set).
+QString overflowKept(const QString& overflowPath);
+QString overflowNotKept(const FileFailure& failure, const QString& overflowPath);
+
+// CLEAR on a history that was never read: the file was moved aside, unread.
+QString movedAside(const QString& keptPath, const QString& path);
+
 // A save (at an all clear or at the close) failed.
 QString cannotSave(const FileFailure& failure, const QString& path);
 

@@ -112,6 +112,20 @@ bool writeAllAt(int fd, QByteArrayView bytes, qint64 at)
     return true;
 }
 
+// Gives an open file its mode. Where the file system fixes modes itself (FAT
+// takes them from the mount), the mode it has will do if it is that one
+// (exact) or gives no one more than it would.
+bool giveMode(int fd, mode_t mode, bool exact)
+{
+    if (::fchmod(fd, mode) == 0)
+        return true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return false;
+    const mode_t has = st.st_mode & 07777;
+    return exact ? has == mode : (has & ~mode) == 0;
+}
+
 QByteArray folderOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -273,10 +287,13 @@ Written replace(const Status& old, QByteArrayView bytes)
     Written written;
     const QByteArray target = native(old.target);
     QByteArray temporary;
-    int fd = -1;
+    // Without a name until it is whole where the system can (Linux), so that
+    // a save cut short leaves nothing behind; 0666 and the umask, as any new
+    // file gets, unless it replaces one.
+    int fd = ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = fd >= 0;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        // 0666 and the umask, as any new file gets, unless it replaces one.
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
@@ -288,7 +305,8 @@ Written replace(const Status& old, QByteArrayView bytes)
     }
     const Descriptor file(fd);
     const auto fail = [&](FileFailure why, bool cannotReplace) {
-        ::unlink(temporary.constData());
+        if (!temporary.isEmpty())
+            ::unlink(temporary.constData());
         written.failure = why;
         written.cannotReplace = cannotReplace;
         return written;
@@ -301,13 +319,27 @@ Written replace(const Status& old, QByteArrayView bytes)
             return fail(lastFailure(), false);
         if ((st.st_uid != old.owner || st.st_gid != old.group) && ::fchown(fd, old.owner, old.group) != 0)
             return fail(lastFailure(), true);
-        if (::fchmod(fd, static_cast<mode_t>(old.mode)) != 0)
+        if (!giveMode(fd, static_cast<mode_t>(old.mode), true))
             return fail(lastFailure(), true);
     }
     struct stat st {};
     if (!writeAllAt(fd, bytes, 0) || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0)
         return fail(lastFailure(), false);
     written.identity = identityOf(st);
+    if (unnamed) {
+        // A name for the moment of the rename.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        for (int attempt = 0; attempt < 100 && temporary.isEmpty(); ++attempt) {
+            const QByteArray name =
+                target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+                temporary = name;
+            else if (errno != EEXIST)
+                return fail(lastFailure(), true);
+        }
+        if (temporary.isEmpty())
+            return fail({FileProblem::Other, EEXIST}, true);
+    }
     if (::rename(temporary.constData(), target.constData()) != 0) {
         // A shared sticky folder lets only the owner replace the file.
         const FileFailure why = lastFailure();
@@ -375,27 +407,53 @@ Written overwrite(const Status& old, QByteArrayView bytes, QByteArrayView before
 
 namespace {
 
-// Makes the file `name`, which must not exist (not even as a dangling link),
-// holding bytes, flushed to disk, with the mode and the group of `like`.
+// Fills a new file: bytes, flushed to disk, with the mode and the group of
+// `like`.
+FileFailure fill(int fd, QByteArrayView bytes, const Status& like)
+{
+    mode_t mode = like.kind == Kind::Regular ? static_cast<mode_t>(like.mode & 0777) : 0644;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return lastFailure();
+    // In a shared folder the copy may come out in another group: those
+    // people never get to read what they could not read before.
+    if (like.kind == Kind::Regular && st.st_gid != like.group && ::fchown(fd, uid_t(-1), like.group) != 0)
+        mode &= ~mode_t(0070);
+    if (!giveMode(fd, mode, false) || !writeAllAt(fd, bytes, 0) || ::fsync(fd) != 0)
+        return lastFailure();
+    return {};
+}
+
+// Makes the file `name`, which must not exist (not even as a dangling link).
 FileFailure writeNew(const QByteArray& name, QByteArrayView bytes, const Status& like)
 {
     const Descriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0)
         return lastFailure();
-    mode_t mode = like.kind == Kind::Regular ? static_cast<mode_t>(like.mode & 0777) : 0644;
-    struct stat st {};
-    FileFailure why;
-    if (::fstat(fd.get(), &st) != 0)
-        why = lastFailure();
-    // In a shared folder the copy may come out in another group: those
-    // people never get to read what they could not read before.
-    if (!why && like.kind == Kind::Regular && st.st_gid != like.group && ::fchown(fd.get(), uid_t(-1), like.group) != 0)
-        mode &= ~mode_t(0070);
-    if (!why && (::fchmod(fd.get(), mode) != 0 || !writeAllAt(fd.get(), bytes, 0) || ::fsync(fd.get()) != 0))
-        why = lastFailure();
+    const FileFailure why = fill(fd.get(), bytes, like);
     if (why)
         ::unlink(name.constData());
     return why;
+}
+
+enum class Named { Made, Failed, NotHere };
+
+// Linux can make a file without a name and give it one once it is whole, so
+// that a copy cut short leaves nothing behind. link() never replaces a name.
+Named writeUnnamed(const QByteArray& name, QByteArrayView bytes, const Status& like, FileFailure* failure)
+{
+    const Descriptor fd(::open(folderOf(name).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        return Named::NotHere;
+    if ((*failure = fill(fd.get(), bytes, like)))
+        return Named::Failed;
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd.get());
+    if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return Named::Made;
+    if (errno != EEXIST)
+        return Named::NotHere;
+    *failure = {FileProblem::Other, EEXIST};
+    return Named::Failed;
 }
 
 } // namespace
@@ -403,10 +461,20 @@ FileFailure writeNew(const QByteArray& name, QByteArrayView bytes, const Status&
 FileFailure createNew(const QString& path, QByteArrayView bytes, const Status& like)
 {
     const QByteArray name = native(path);
-    // Written whole under a temporary name first, then given its own: a copy
-    // cut short is never taken for a whole one. link() never replaces a name.
+    FileFailure why;
+    switch (writeUnnamed(name, bytes, like, &why)) {
+    case Named::Made:
+        syncFolder(name);
+        return {};
+    case Named::Failed:
+        return why;
+    case Named::NotHere:
+        break;
+    }
+    // Else written whole under a temporary name first, then given its own: a
+    // copy cut short is never taken for a whole one.
     const QByteArray temporary = name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-    FileFailure why = writeNew(temporary, bytes, like);
+    why = writeNew(temporary, bytes, like);
     if (!why) {
         const bool linked = ::link(temporary.constData(), name.constData()) == 0;
         const int code = errno;

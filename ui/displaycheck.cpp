@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 namespace {
 
@@ -24,6 +25,7 @@ struct Held {
 QtMessageHandler previous = nullptr;
 bool checking = false;
 QList<Held>* held = nullptr;
+std::mutex heldLock; // Qt's threads may log while the application starts
 
 QString valueOf(const char* name)
 {
@@ -36,7 +38,11 @@ QString valueOf(const char* name)
 void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type != QtFatalMsg) {
-        held->append({type, context.file, context.line, context.function, context.category, text});
+        const std::lock_guard<std::mutex> guard(heldLock);
+        if (held)
+            held->append({type, context.file, context.line, context.function, context.category, text});
+        else // came in just as the check ended
+            std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, text).toLocal8Bit().constData());
         return;
     }
     const QString line = QStringLiteral("quimbel: ディスプレイに接続できないため、ウィンドウを開けません"
@@ -67,6 +73,7 @@ void DisplayCheck::done()
         return;
     checking = false;
     qInstallMessageHandler(previous);
+    const std::lock_guard<std::mutex> guard(heldLock);
     for (const Held& message : *held)
         qt_message_output(message.type,
                           QMessageLogContext(message.file, message.line, message.function, message.category),

@@ -7,7 +7,10 @@
 #include "historymessages.h"
 #include "runtimetext.h"
 
+#include <QTimer>
+
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -61,13 +64,29 @@ QString HistoryTable::open()
     m_mustNotReplace = report.mustNotReplace();
     m_loadReport = report;
     emit changed();
-    return m_mustNotReplace ? HistoryMessages::cannotLoad(report, m_path) : QString();
+    m_overflowed = 0;
+    return m_mustNotReplace ? HistoryMessages::cannotLoad(report, m_path) : HistoryMessages::loadNotice(report, m_path);
+}
+
+void HistoryTable::overflow(int rows)
+{
+    if (rows <= m_overflowed)
+        return;
+    const QString told = m_overflow.keepRows(m_path, rows - m_overflowed, [this](int row, int c) {
+        return m_grid->TextMatrix(row + m_overflowed, c);
+    });
+    m_overflowed = rows;
+    if (!told.isEmpty())
+        m_overflowNotice = told; // said by append(), after the all-clear box
 }
 
 void HistoryTable::append(const HistoryRecord& record)
 {
     if (m_grid->Rows() - 1 >= kMaxHistoryRecords) {
+        // Nothing leaves the history unseen.
+        overflow(m_grid->Rows() - kMaxHistoryRecords);
         m_grid->removeFirstRows(m_grid->Rows() - kMaxHistoryRecords);
+        m_overflowed = 0;
         for (int row = 1; row < m_grid->Rows(); ++row) {
             m_grid->setRow(row);
             m_grid->setCol(0);
@@ -79,6 +98,9 @@ void HistoryTable::append(const HistoryRecord& record)
     centreRow(*m_grid, m_rowNumber, nullptr);
     m_unsaved = true;
     emit changed();
+    // Once the handler that appended has returned, after its save.
+    if (!m_overflowNotice.isEmpty())
+        QTimer::singleShot(0, this, [this, text = std::exchange(m_overflowNotice, QString())] { emit notice(text); });
 }
 
 HistoryTable::SaveResult HistoryTable::save(HistoryFile::Moment moment)
@@ -102,8 +124,9 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, Histo
     if (m_mustNotReplace)
         return {false, m_unsaved || pending ? HistoryMessages::notSaved(m_loadReport, m_path) : QString()};
     m_grid->setVisible(false);
-    // A full history makes room as append() will.
+    // A full history makes room as append() will, its oldest kept first.
     int row = pending && recordCount() >= kMaxHistoryRecords ? 2 + recordCount() - kMaxHistoryRecords : 1;
+    overflow(row - 1);
     const HistoryFile::SaveReport report = m_saver.write(
         [&](HistoryRecord& out) {
             if (row < m_grid->Rows())
@@ -131,9 +154,13 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, Histo
 
 QString HistoryTable::emptyFile()
 {
-    // Emptying would destroy what could not be kept.
-    if (m_mustNotReplace)
-        return HistoryMessages::cannotClear(m_loadReport.failure, m_path);
+    // A file the load refused unread goes aside first, never away; one that
+    // could not be read for another reason is never emptied.
+    const HistoryFile::KeptCopy aside = HistoryFile::setAsideUnread(m_path, m_loadReport);
+    if (aside.failure)
+        return HistoryMessages::cannotClear(aside.failure, m_path);
+    if (!aside.path.isEmpty()) // said over the emptied table
+        QTimer::singleShot(0, this, [this, text = HistoryMessages::movedAside(aside.path, m_path)] { emit notice(text); });
     const HistoryFile::SaveReport report = m_saver.empty();
     tellKept(report);
     if (report.failure)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "historyaside.h"
 #include "historyfile.h"
 #include "historyrecord.h"
 
@@ -19,11 +20,13 @@ public:
     HistoryTable(FlexGrid* grid, QString path, QObject* parent = nullptr);
 
     // Lays out the header and loads the file into the table. Returns what to
-    // tell the player: empty unless the file must never be replaced.
+    // tell the player: why the file must never be replaced, or what the load
+    // left out of the table; empty when all went well.
     QString open();
 
     // Appends `record` as the last row; a full history first drops its
-    // oldest record and numbers the rest again from 1.
+    // oldest record into the overflow file (see notice()) and numbers the
+    // rest again from 1.
     void append(const HistoryRecord& record);
 
     struct SaveResult {
@@ -38,7 +41,8 @@ public:
     // stays as it is.
     SaveResult saveWith(const HistoryRecord& pending);
 
-    // Empties the file (the table stays as it is). Returns what to tell the
+    // Empties the file (the table stays as it is); a file the load refused
+    // unread is moved aside first (see notice()). Returns what to tell the
     // player when it could not be emptied, else empty.
     QString emptyFile();
 
@@ -57,12 +61,16 @@ public:
 signals:
     void changed();
     // Something the player should know although nothing failed: another
-    // file found in place of the history was kept under another name.
+    // file found in place of the history was kept under another name, the
+    // oldest records of a full history went to the overflow file, an unread
+    // file was moved aside (these two once the handler at work has returned).
     void notice(const QString& text);
 
 private:
     SaveResult write(const HistoryRecord* pending, HistoryFile::Moment moment);
     void tellKept(const HistoryFile::SaveReport& report);
+    // Keeps the top `rows` rows in the overflow file, those not kept yet.
+    void overflow(int rows);
 
     FlexGrid* m_grid;
     QString m_path;
@@ -71,4 +79,7 @@ private:
     bool m_mustNotReplace = false; // the file could not be read or kept
     HistoryFile::ReadReport m_loadReport;
     bool m_unsaved = false;
+    HistoryFile::Overflow m_overflow;
+    int m_overflowed = 0;     // top rows already in the overflow file
+    QString m_overflowNotice; // where they went, for the player
 };

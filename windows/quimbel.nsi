@@ -3,9 +3,10 @@
 ; %LOCALAPPDATA%\Programs\Quimbel, a Start-menu entry that starts the game in
 ; Documents\Quimbel (where date.txt lives), and an uninstaller listed in the
 ; system's apps, both with the large icon quimbel.ico of the program's
-; folder. Built by tools/windows-package, which defines VERSION,
-; VERSION4 (four numbers), STAGE (the program's folder), FILES (the
-; uninstaller's list of them), ICON and OUTFILE.
+; folder, and a Start-menu entry for the help beside the program. Built by
+; tools/windows-package, which defines VERSION, VERSION4 (four numbers),
+; STAGE (the program's folder), FILES (the uninstaller's list of them), ICON
+; and OUTFILE.
 
 Unicode true
 Target amd64-unicode
@@ -29,6 +30,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 
 ; The folder the game starts in, where its history date.txt lives.
 !define HISTORY_DIR "$DOCUMENTS\${PRODUCT}"
+!define HELP_ENTRY "$SMPROGRAMS\${PRODUCT} のヘルプ.lnk"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
@@ -76,6 +78,7 @@ Section
     SetOutPath "${HISTORY_DIR}"
     CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\quimbel.exe" "" "$INSTDIR\quimbel.ico" 0
     SetOutPath "$INSTDIR"
+    CreateShortCut "${HELP_ENTRY}" "$INSTDIR\help-ja.txt"
 
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
     WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -96,6 +99,7 @@ Section "Uninstall"
     Delete "$INSTDIR\uninstall.exe"
     RMDir "$INSTDIR"
     Delete "$SMPROGRAMS\${PRODUCT}.lnk"
+    Delete "${HELP_ENTRY}"
     RMDir "${HISTORY_DIR}"
     DetailPrint "プレイの記録 (date.txt) は削除せずに残しました。"
     DeleteRegKey HKCU "${UNINSTALL_KEY}"

@@ -35,6 +35,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(first.records == read.size());
     check(first.unreadableLines >= 0 && qsizetype(first.unreadableLines) <= bytes.size());
 
+    // No item longer than the bound reaches the records, so none is written.
+    for (const HistoryRecord& r : read)
+        check(HistoryFile::encodeLine(r).size() <= 7 * (HistoryFile::kMaxItemBytes + 3) + 1);
+
+    // A byte-order mark before the bytes changes nothing of what is read.
+    static const char bom[] = "\xef\xbb\xbf";
+    if (!bytes.startsWith(QByteArrayView(bom, 3))) {
+        HistoryFile::DecodeReport marked;
+        QByteArray withMark(bom, 3);
+        withMark.append(bytes);
+        check(decodeAll(withMark, marked) == read);
+        check(marked.records == first.records && marked.unreadableLines == first.unreadableLines);
+        check(marked.byteOrderMark);
+    }
+
     const QByteArray written = HistoryFile::encode(read);
     HistoryFile::DecodeReport second;
     const QList<HistoryRecord> again = decodeAll(written, second);

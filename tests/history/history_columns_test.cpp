@@ -2,6 +2,7 @@
 // The table's columns: a record made into a row (as the load and the append
 // make it) reads back as the same record (as the save reads it).
 #include "historycolumns.h"
+#include "historyfile.h"
 
 #include <QTest>
 
@@ -36,6 +37,21 @@ private slots:
             HistoryColumns::kColumns[static_cast<size_t>(c)].store(back, cells[c]);
         }
         QCOMPARE(back, record);
+    }
+
+    // The file's items are the columns' fields in the columns' order, the
+    // texts quoted and the number bare.
+    void lineFollowsTheColumns()
+    {
+        const HistoryRecord record{QStringLiteral("d"), QStringLiteral("t"), -12, QStringLiteral("p"),
+                                   QStringLiteral("c"), QStringLiteral("h"), QStringLiteral("e")};
+        const QList<QByteArray> items = HistoryFile::encodeLine(record).chopped(2).split(',');
+        QCOMPARE(items.size(), HistoryColumns::kFields);
+        for (int i = 0; i < HistoryColumns::kFields; ++i) {
+            const auto& column = HistoryColumns::fieldColumn(i);
+            const QByteArray text = column.text(record).toLatin1();
+            QCOMPARE(items[i], column.quoted() ? '"' + text + '"' : text);
+        }
     }
 
     void headersAndWidths()

@@ -92,6 +92,37 @@ private slots:
         QCOMPARE(HistoryFile::encodeLine(record), expected);
     }
 
+    // The reader takes no longer item, so the writer cuts a text to fit,
+    // never inside a two-byte character.
+    void longTextsAreCut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("item");
+        const int max = int(HistoryFile::kMaxItemBytes);
+        QTest::newRow("at the bound") << QString(max, u'x') << QByteArray(max, 'x');
+        QTest::newRow("a byte over") << QString(max + 1, u'x') << QByteArray(max, 'x');
+        QTest::newRow("two-byte characters") << QStringLiteral("○").repeated(max) << QByteArray("\x81\x9b").repeated(max / 2);
+        QTest::newRow("a two-byte character across the bound")
+            << QString(max - 1, u'x') + QStringLiteral("○") << QByteArray(max - 1, 'x');
+        QTest::newRow("half-width katakana are one byte") << QStringLiteral("ｱ").repeated(max + 3)
+                                                          << QByteArray(max, '\xb1');
+    }
+
+    void longTextsAreCut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, item);
+        HistoryRecord r = exampleRecord();
+        r.playTime = text;
+        const QByteArray line = HistoryFile::encodeLine(r);
+        QCOMPARE(line, "\"2005/8/7\",\"15:41:24\",3,\"" + item + "\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n");
+        HistoryFile::DecodeReport report;
+        const QList<HistoryRecord> back = decodeAll(line, &report);
+        QCOMPARE(report.unreadableLines, 0);
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(HistoryFile::encode(back), line);
+    }
+
     void markAndSecondsAreTwoBytesEach()
     {
         const QByteArray line = HistoryFile::encodeLine(exampleRecord());

@@ -39,6 +39,7 @@ void HistoryLockTest::oneHolderPerHistory_data()
     QTest::newRow("no history yet") << "same" << false;
     QTest::newRow("another spelling of the path") << "dotted" << true;
     QTest::newRow("a lock file left with garbage") << "garbage" << true;
+    QTest::newRow("a read-only lock file left behind") << "read-only" << true;
     // Where the file system ignores letter case (Windows).
     QTest::newRow("another letter case") << "case" << true;
 }
@@ -55,8 +56,10 @@ void HistoryLockTest::oneHolderPerHistory()
     const QString path = folder + QStringLiteral("/date.txt");
     if (withFile)
         put(path, "\"2026/1/1\",\"1:00:00\",0,\"0:10:00\",\"0.21\x95\x62\",\"\",\"\"\r\n");
-    if (second == QLatin1String("garbage"))
+    if (second == QLatin1String("garbage") || second == QLatin1String("read-only"))
         put(path + QStringLiteral(".lock"), QByteArray("\0\xff garbage", 10));
+    if (second == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(path + QStringLiteral(".lock"), QFile::ReadOwner | QFile::ReadGroup));
     const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
     const QStringList before = QDir(folder).entryList(all);
     QString other = path;

@@ -11,9 +11,9 @@
 namespace {
 
 // A line as the writer makes it, told apart by its date.
-QByteArray line(const char* date, const char* misses = "3")
+QByteArray line(QByteArrayView date, const char* misses = "3")
 {
-    return QByteArray("\"") + date + "\",\"15:41:24\"," + misses + ",\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n";
+    return QByteArray("\"").append(date) + "\",\"15:41:24\"," + misses + ",\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n";
 }
 
 struct Decoded {
@@ -99,6 +99,8 @@ private slots:
             << "\"A\",\"15:41:24\",3,\r\n\"0:35:07\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n" + b << ab << 0;
         QTest::newRow("record broken in three")
             << QByteArray("\"A\"\r\n\"15:41:24\",3,\"0:35:07\"\r\n\"0.73\x95\x62\",\"\x81\x9b\",\"\"") << onlyA << 0;
+        QTest::newRow("record broken over seven lines")
+            << a + QByteArray(bNoEnd).replace(",", "\n") + "\n" + a << QStringList{"A", "B", "A"} << 0;
         QTest::newRow("pieces that make no record")
             << "\"X\",\"15:41:24\",3\r\n\"Y\",\"15:41:24\",3\r\n" + b << onlyB << 2;
         QTest::newRow("two records on a line") << aNoEnd + "," + b << ab << 0;
@@ -141,6 +143,109 @@ private slots:
             QCOMPARE(r.hintMark, QStringLiteral("○"));
             QCOMPARE(r.eraseMark, QString());
         }
+    }
+
+    // No item longer than the longest a record could hold reaches the table:
+    // its line is unreadable, and the lines around it are read as ever.
+    void itemLength_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("unreadable");
+
+        const QByteArray a = line("A");
+        const QByteArray b = line("B");
+        const auto bytes = [](qsizetype n, char c = 'x') { return QByteArray(n, c); };
+        const QByteArray max = bytes(HistoryFile::kMaxItemBytes);
+        const QByteArray over = bytes(HistoryFile::kMaxItemBytes + 1);
+        const QByteArray marks = QByteArray("\x81\x9b").repeated(HistoryFile::kMaxItemBytes / 2);
+
+        QTest::newRow("quoted item at the bound") << line(max) << 1 << 0;
+        QTest::newRow("quoted item a byte over") << a + line(over) + b << 2 << 1;
+        QTest::newRow("unquoted item a byte over") << a + over + ",1:00,3,p,c,h,e\r\n" + b << 2 << 1;
+        QTest::newRow("two-byte characters at the bound") << line(marks) << 1 << 0;
+        QTest::newRow("two-byte characters over") << a + line(marks + "\x81\x9b") + b << 2 << 1;
+        QTest::newRow("blanks around do not count") << "  " + max + "  ,1:00,3,p,c,h,e\r\n" << 1 << 0;
+        QTest::newRow("10 MB item") << a + line(bytes(10 * 1000 * 1000)) + b << 2 << 1;
+        QTest::newRow("long item in a record broken over lines")
+            << "\"A\",\"15:41:24\",3\r\n\"" + over + "\",\"0.73\x95\x62\",\"\x81\x9b\",\"\"\r\n" + b << 1 << 2;
+        QTest::newRow("long item on a line of two records") << a.chopped(2) + "," + line(over) + b << 1 << 1;
+    }
+
+    void itemLength()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, records);
+        QFETCH(int, unreadable);
+        const Decoded d = decodeAll(bytes);
+        QCOMPARE(d.report.records, records);
+        QCOMPARE(d.report.unreadableLines, unreadable);
+        for (const HistoryRecord& r : d.records) {
+            for (const QString* text : {&r.dateText, &r.timeText, &r.playTime, &r.perCorrect, &r.hintMark, &r.eraseMark})
+                QVERIFY(text->size() <= HistoryFile::kMaxItemBytes);
+        }
+    }
+
+    // A leading byte-order mark is no part of the first record; anywhere
+    // else it is a damaged line's.
+    void byteOrderMark_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("dates");
+        QTest::addColumn<int>("unreadable");
+        QTest::addColumn<bool>("mark");
+
+        const QByteArray bom = "\xef\xbb\xbf";
+        QTest::newRow("before the first record") << bom + line("A") + line("B") << QStringList{"A", "B"} << 0 << true;
+        QTest::newRow("alone") << bom << QStringList() << 0 << true;
+        QTest::newRow("before a blank line") << bom + "\r\n" + line("B") << QStringList{"B"} << 1 << true;
+        QTest::newRow("before the second record") << line("A") + bom + line("B") << QStringList{"A"} << 1 << false;
+        QTest::newRow("twice") << bom + bom + line("A") << QStringList() << 1 << true;
+        QTest::newRow("half a mark") << "\xef\xbb" + line("A") << QStringList() << 1 << false;
+    }
+
+    void byteOrderMark()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, dates);
+        QFETCH(int, unreadable);
+        QFETCH(bool, mark);
+        const Decoded d = decodeAll(bytes);
+        QCOMPARE(datesOf(d.records), dates);
+        QCOMPARE(d.report.unreadableLines, unreadable);
+        QCOMPARE(d.report.byteOrderMark, mark);
+    }
+
+    // A history an editor saved as UTF-8 is told as such, but only where its
+    // lines do not read as code page 932.
+    void utf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<bool>("utf8");
+
+        const QByteArray utf8Line = "\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\xe7\xa7\x92\",\"\xe2\x97\x8b\",\"\"\r\n";
+        QTest::newRow("UTF-8") << utf8Line + utf8Line << 0 << true;
+        QTest::newRow("UTF-8 with a byte-order mark") << "\xef\xbb\xbf" + utf8Line << 0 << true;
+        QTest::newRow("UTF-8, LF line ends") << utf8Line.chopped(2) + "\n" << 0 << true;
+        QTest::newRow("code page 932") << line("A") + line("B") << 2 << false;
+        QTest::newRow("code page 932 and a damaged line") << line("A") + "garbage\r\n" << 1 << false;
+        QTest::newRow("ASCII only, damaged") << QByteArray("garbage\r\n") << 0 << false;
+        QTest::newRow("byte-order mark and ASCII damage") << QByteArray("\xef\xbb\xbfgarbage\r\n") << 0 << false;
+        QTest::newRow("invalid UTF-8 and damage") << utf8Line + "\xff\r\n" << 0 << false;
+        // Two UTF-8 characters that are also two valid code page 932 ones: the
+        // line reads, so nothing is said.
+        QTest::newRow("reads as both") << QByteArray("\"\xe3\x81\x82\xe3\x81\x82\",\"\",0,\"\",\"\",\"\",\"\"\r\n") << 1 << false;
+    }
+
+    void utf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, records);
+        QFETCH(bool, utf8);
+        const Decoded d = decodeAll(bytes);
+        QCOMPARE(d.report.records, records);
+        QCOMPARE(d.report.readsAsUtf8, utf8);
     }
 
     void nulStaysInTheText()

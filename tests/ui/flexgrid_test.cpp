@@ -320,10 +320,6 @@ void FlexGridTest::currentCellIsFramedNotFilled()
     auto colourAt = [&grid](const QImage& image, QPoint point) {
         return image.pixelColor(point * image.devicePixelRatio());
     };
-    auto isHighlight = [&grid](const QColor& colour) {
-        return colour == grid.palette().color(QPalette::Active, QPalette::Highlight)
-            || colour == grid.palette().color(QPalette::Inactive, QPalette::Highlight);
-    };
     // Pixels of the cell's edge in the text colour: a dotted frame has many.
     auto framePixels = [&](const QImage& image, const QRect& cell) {
         int dark = 0;
@@ -348,7 +344,8 @@ void FlexGridTest::currentCellIsFramedNotFilled()
     grid.selectionModel()->select(QItemSelection(left, current), QItemSelectionModel::ClearAndSelect);
     QVERIFY(grid.selectsSeveralCells());
     QImage image = grid.viewport()->grab().toImage();
-    QVERIFY(isHighlight(colourAt(image, grid.visualRect(left).center())));
+    // Filled as the style fills a selection, in whatever colour it takes.
+    QVERIFY(colourAt(image, grid.visualRect(left).center()) != base);
     QCOMPARE(colourAt(image, grid.visualRect(current).center()), base);
 
     // A click makes one cell current and selected alone: framed, not filled.
@@ -384,15 +381,17 @@ void FlexGridTest::newestRowIsInView()
     folder.write(::records(records));
     Form1 w;
     const WindowDriver drive(w);
+    const FlexGrid& grid = *drive.mfg_Grid();
+    // The view catches up with the table at the next turn of the event loop.
+    const auto viewCaughtUp = [&grid] { return grid.model()->rowCount() == grid.Rows() - 1; };
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QCoreApplication::processEvents(); // the view's refresh
+    QVERIFY(QTest::qWaitFor(viewCaughtUp));
     if (allClear) {
         drive.lbl_s()->setText(QStringLiteral("0:30:00"));
         drive.Grid_Add_Item();
-        QCoreApplication::processEvents();
+        QVERIFY(QTest::qWaitFor(viewCaughtUp));
     }
-    const FlexGrid& grid = *drive.mfg_Grid();
     const int newest = grid.Rows() - 1;
     QCOMPARE(newest, records + (allClear ? 1 : 0));
     QCOMPARE(grid.Row(), newest);

@@ -117,6 +117,7 @@ void GameTest::allClearInOrder()
     int rowsDuring = -1;
     QByteArray fileDuring;
     QDateTime dismissed;
+    bool secondPassed = false;
     answerNextBox(&seen, {}, [&] {
         timerOff = !drive(w).Timer1()->isActive();
         labelDuring = drive(w).lbl_nextchar()->text();
@@ -125,10 +126,11 @@ void GameTest::allClearInOrder()
         fileDuring = m_folder->read();
         // Dismissed in a later second than the box opened in.
         const qint64 opened = QDateTime::currentSecsSinceEpoch();
-        QVERIFY(QTest::qWaitFor([opened] { return QDateTime::currentSecsSinceEpoch() > opened; }, 2000));
+        secondPassed = QTest::qWaitFor([opened] { return QDateTime::currentSecsSinceEpoch() > opened; }, 2000);
         dismissed = QDateTime::currentDateTime();
     });
     QVERIFY(pressNumber(w, 48));
+    QVERIFY(secondPassed);
     QCOMPARE(seen.text, QStringLiteral("全てクリアしました｡"));
     QCOMPARE(seen.title, QStringLiteral("Quimbel"));
     QCOMPARE(seen.buttons, QStringList({"OK"}));

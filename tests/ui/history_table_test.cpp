@@ -84,7 +84,10 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void unopenableFileIsNotReplaced();
     void unreadableLinesAreKeptBeside();
+    void whatTheLoadLeftOutIsTold_data();
+    void whatTheLoadLeftOutIsTold();
     void fullHistoryDropsItsOldest();
+    void fullHistoryToldOncePerRun();
     void oversizedFileKeepsTheNewest();
     void everyAllClearIsSavedAtOnce_data();
     void everyAllClearIsSavedAtOnce();
@@ -92,6 +95,8 @@ private slots:
     void shutdownDuringTheCloseBox();
     void shutdownNeverOpensABox();
     void damagedFileThatCannotBeKeptIsNeverReplaced();
+    void clearMovesAnUnreadFileAside_data();
+    void clearMovesAnUnreadFileAside();
 };
 
 void HistoryTableTest::missingFileIsAnEmptyHistory()
@@ -487,7 +492,53 @@ void HistoryTableTest::unreadableLinesAreKeptBeside()
     QCOMPARE(folder.read(copies[0]), broken);
 }
 
-// At the limit the oldest record makes room for the newest one.
+
+void HistoryTableTest::whatTheLoadLeftOutIsTold_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("records"); // read into the table
+    QTest::addColumn<QStringList>("says");
+
+    const QByteArray two = twoRecords();
+    const qsizetype second = two.indexOf('\n') + 1;
+    const QByteArray utf8 = "\"2005/8/7\",\"15:41:24\",3,\"0:35:07\",\"0.73\xe7\xa7\x92\",\"\xe2\x97\x8b\",\"\"\r\n";
+    const QStringList isUtf8{QStringLiteral("UTF-8"), QStringLiteral("Shift_JIS（CP932）"), QStringLiteral("2 行")};
+    QTest::newRow("a garbage line") << two.left(second) + "garbage line\r\n" + two.mid(second) << 2
+                                    << QStringList{QStringLiteral("読み込めない行が 1 行")};
+    QTest::newRow("an item of a megabyte")
+        << two + "\"" + QByteArray(1 << 20, 'x') + "\",\"15:41:24\",3,\"0:35:07\",\"\",\"\",\"\"\r\n" << 2
+        << QStringList{QStringLiteral("読み込めない行が 1 行")};
+    QTest::newRow("saved as UTF-8") << utf8 + utf8 << 0 << isUtf8;
+    QTest::newRow("saved as UTF-8 with a byte-order mark") << "\xef\xbb\xbf" + utf8 + utf8 << 0 << isUtf8;
+}
+
+// Once, when the window is up: how many lines were set aside and where the
+// copy of the file is; the save then keeps only what the table holds.
+void HistoryTableTest::whatTheLoadLeftOutIsTold()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, records);
+    QFETCH(QStringList, says);
+    WindowFolder folder;
+    folder.write(bytes);
+    BoxWatch boxes;
+    {
+        Form1 w;
+        QCOMPARE(drive(w).mfg_Grid()->Rows(), records + 1);
+        w.show();
+        QTRY_COMPARE(boxes.texts().size(), 1);
+        for (const QString& part : says)
+            QVERIFY2(boxes.texts()[0].contains(part), qPrintable(boxes.texts()[0]));
+        QVERIFY(boxes.texts()[0].contains(QDir::toNativeSeparators(folder.path(QStringLiteral("date.txt.kept-1")))));
+        w.close();
+    }
+    QCOMPARE(boxes.texts().size(), 1);
+    QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), bytes);
+    QCOMPARE(folder.read().count("\r\n"), records);
+}
+
+// At the limit the oldest record makes room for the newest one, and goes to
+// the overflow file beside the history.
 void HistoryTableTest::fullHistoryDropsItsOldest()
 {
     WindowFolder folder;
@@ -507,6 +558,7 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     QCOMPARE(drive(w).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 4), QStringLiteral("newest"));
     QCOMPARE(drive(w).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 0), QString::number(kMaxHistoryRecords));
     QCOMPARE(drive(w).rowNumber(), kMaxHistoryRecords);
+    QCOMPARE(folder.read(QStringLiteral("date.txt.overflow")), HistoryFile::encodeLine(records[0]));
     w.close();
     Form1 again;
     QCOMPARE(drive(again).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
@@ -516,7 +568,8 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     // the oldest record gone as in the table afterwards.
     QList<HistoryRecord> during;
     answerNextBox(nullptr, {}, [&] {
-        HistoryFile::read(folder.path(), [&](const HistoryRecord& r) { during << r; });
+        if (during.isEmpty()) // the all-clear box, not the overflow's notice after it
+            HistoryFile::read(folder.path(), [&](const HistoryRecord& r) { during << r; });
     });
     QVERIFY(playToTheEnd(again));
     QCOMPARE(during.size(), kMaxHistoryRecords);
@@ -524,6 +577,40 @@ void HistoryTableTest::fullHistoryDropsItsOldest()
     QCOMPARE(during.last().playTime, drive(again).lbl_s()->text());
     QCOMPARE(drive(again).mfg_Grid()->TextMatrix(1, 4), QStringLiteral("2"));
     QCOMPARE(folder.read().count("\r\n"), kMaxHistoryRecords);
+    // The oldest left the file with the save before the box: it was already
+    // in the overflow file then, and is there once.
+    QCOMPARE(folder.read(QStringLiteral("date.txt.overflow")), HistoryFile::encode(records.mid(0, 2)));
+}
+
+// Every game that pushes one out adds it to the one overflow file; the
+// player hears once per run where they went, after the all-clear box.
+void HistoryTableTest::fullHistoryToldOncePerRun()
+{
+    WindowFolder folder;
+    QList<HistoryRecord> records;
+    for (int i = 0; i < kMaxHistoryRecords; ++i)
+        records << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("1:00:00"), 0, QString::number(i),
+                                 QStringLiteral("0.10秒"), QString(), QString()};
+    QVERIFY(HistoryFile::write(folder.path(), records).saved());
+    Form1 w;
+    bool stacked = false; // a box opened over another one
+    BoxWatch boxes([&stacked](QMessageBox& box) {
+        for (QWidget* other : QApplication::topLevelWidgets())
+            stacked = stacked || (other != &box && qobject_cast<QMessageBox*>(other) && other->isVisible());
+        return BoxWatch::defaultButton(box);
+    });
+    for (int game = 0; game < 2; ++game) {
+        QVERIFY(playToTheEnd(w));
+        QTRY_COMPARE(boxes.texts().size(), game == 0 ? 2 : 3);
+    }
+    QVERIFY(!stacked);
+    QCOMPARE(boxes.texts()[0], QStringLiteral("全てクリアしました｡"));
+    QVERIFY2(boxes.texts()[1].contains(QDir::toNativeSeparators(folder.path(QStringLiteral("date.txt.overflow")))),
+             qPrintable(boxes.texts()[1]));
+    QCOMPARE(boxes.texts()[2], QStringLiteral("全てクリアしました｡"));
+    QCOMPARE(folder.read(QStringLiteral("date.txt.overflow")), HistoryFile::encode(records.mid(0, 2)));
+    QCOMPARE(folder.read().count("\r\n"), kMaxHistoryRecords);
+    QVERIFY(folder.read().startsWith(HistoryFile::encodeLine(records[2])));
 }
 
 void HistoryTableTest::oversizedFileKeepsTheNewest()
@@ -662,13 +749,65 @@ void HistoryTableTest::damagedFileThatCannotBeKeptIsNeverReplaced()
     QCOMPARE(boxes.texts().size(), 3);
     QCOMPARE(boxes.texts()[1], QStringLiteral("全てクリアしました｡"));
     QVERIFY2(boxes.texts()[2].contains(QStringLiteral("履歴を保存できませんでした")), qPrintable(boxes.texts()[2]));
-    drive(*w).cmdDel_Click(); // Yes, but emptying would destroy what was not kept
-    QCOMPARE(boxes.texts().size(), 5);
-    QVERIFY(boxes.texts()[4].contains(QStringLiteral("履歴を削除できませんでした")));
     w->close();
-    QCOMPARE(boxes.texts().size(), 6); // the close says once more what is lost
+    QCOMPARE(boxes.texts().size(), 4); // the close says once more what is lost
     QCOMPARE(folder.read(), damaged);
     QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files), QStringList{QStringLiteral("date.txt")});
+}
+
+void HistoryTableTest::clearMovesAnUnreadFileAside_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("sizeLimit"); // while loading; 0: none
+    QTest::addColumn<QString>("told");  // at the load
+
+    QByteArray tooLarge = twoRecords();
+    while (tooLarge.size() <= HistoryFile::kMaxFileBytes)
+        tooLarge += twoRecords();
+    QByteArray damaged = twoRecords();
+    for (int i = 0; i < 300; ++i)
+        damaged += "\"2026/1/1\",\"1:00:00\",many,\"0:01:00\",\"0.02\x95\x62\",\"\",\"\"\r\n";
+    QTest::newRow("too large") << tooLarge << 0 << QStringLiteral("ファイルが大きすぎます");
+    QTest::newRow("damaged, its copy not kept") << damaged << 1000 << QStringLiteral("控えを残せませんでした");
+}
+
+// CLEAR on a file the load refused unread: after Yes the file goes aside
+// whole, never deleted, and an empty history starts.
+void HistoryTableTest::clearMovesAnUnreadFileAside()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, sizeLimit);
+    QFETCH(QString, told);
+    WindowFolder folder;
+    folder.write(bytes);
+    std::unique_ptr<Form1> window;
+    if (sizeLimit > 0) {
+        const ResourceLimit full(RLIMIT_FSIZE, static_cast<rlim_t>(sizeLimit));
+        window = std::make_unique<Form1>();
+    } else {
+        window = std::make_unique<Form1>();
+    }
+    Form1& w = *window;
+    BoxWatch boxes;
+    w.show();
+    QTRY_COMPARE(boxes.texts().size(), 1);
+    QVERIFY2(boxes.texts()[0].contains(told), qPrintable(boxes.texts()[0]));
+    drive(w).cmdDel_Click(); // answered Yes
+    QTRY_COMPARE(boxes.texts().size(), 3); // the move is told over the emptied table
+    QCOMPARE(boxes.texts()[1], QStringLiteral("履歴を削除してもいいですか？"));
+    const QString kept = folder.path(QStringLiteral("date.txt.kept-1"));
+    QVERIFY2(boxes.texts()[2].contains(QDir::toNativeSeparators(kept)), qPrintable(boxes.texts()[2]));
+    QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), bytes);
+    QVERIFY(folder.exists());
+    QCOMPARE(folder.read().size(), 0);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
+    QVERIFY(playToTheEnd(w)); // the history is ours again: the game is saved
+    QCOMPARE(boxes.texts().size(), 4);
+    QCOMPARE(folder.read().count("\r\n"), 1);
+    w.close();
+    QCOMPARE(boxes.texts().size(), 4);
+    QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), bytes);
+    QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files).size(), 2);
 }
 
 QTEST_MAIN(HistoryTableTest)
