@@ -303,10 +303,10 @@ std::optional<HistoryRecord> toRecord(ItemAt&& itemAt)
     for (int i = 0; i < kItems; ++i) {
         const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
         if (column.textField) {
-            bool ok = false;
-            record.*column.textField = fromCp932(itemAt(i).bytes, &ok);
-            if (!ok)
+            std::optional<QString> text = fromCp932Strict(itemAt(i).bytes);
+            if (!text)
                 return std::nullopt;
+            record.*column.textField = *std::move(text);
         }
     }
     return record;
