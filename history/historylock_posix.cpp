@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -49,6 +50,31 @@ Attempt lockAt(const QString& path, int flags, bool regularOnly)
         return {Outcome::InUse, -1, {}};
     errno = code;
     return {Outcome::Failed, -1, RegularFile::lastFailure()};
+}
+
+// Whether some copy that reaches the history may not open its folder, and so
+// can meet only a lock on the file: a class of users that may enter the
+// folder but not read it, or an access list, which may say so for anyone.
+bool someMayNotOpen(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0)
+        return true;
+    for (const mode_t enterOnly : {mode_t(S_IXUSR), mode_t(S_IXGRP), mode_t(S_IXOTH)}) {
+        const mode_t read = enterOnly << 2; // the class's read bit
+        if ((st.st_mode & enterOnly) && !(st.st_mode & read))
+            return true;
+    }
+    return ::getxattr(name.constData(), "system.posix_acl_access", nullptr, 0) >= 0;
+}
+
+RegularFile::Identity identityOf(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return {};
+    return {true, static_cast<quint64>(st.st_dev), static_cast<quint64>(st.st_ino), 0, 0};
 }
 
 } // namespace
@@ -92,6 +118,9 @@ HistoryLock::HistoryLock(const QString& historyPath)
         m_handles[1] = onFile.fd;
         if (m_lockedPath.isEmpty())
             m_lockedPath = file;
+        // Where some copy meets the lock only there, the file must stay.
+        if (m_handles[0] < 0 || someMayNotOpen(folder))
+            pin(identityOf(onFile.fd));
     }
     if (m_handles[0] >= 0 || m_handles[1] >= 0) {
         m_state = State::Held;
@@ -103,6 +132,7 @@ HistoryLock::HistoryLock(const QString& historyPath)
 
 HistoryLock::~HistoryLock()
 {
+    unpin();
     for (const std::intptr_t handle : m_handles) {
         if (handle >= 0)
             ::close(static_cast<int>(handle));
