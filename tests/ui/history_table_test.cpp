@@ -505,6 +505,9 @@ void HistoryTableTest::whatTheLoadLeftOutIsTold_data()
     const QStringList isUtf8{QStringLiteral("UTF-8"), QStringLiteral("Shift_JIS（CP932）"), QStringLiteral("2 行")};
     QTest::newRow("a garbage line") << two.left(second) + "garbage line\r\n" + two.mid(second) << 2
                                     << QStringList{QStringLiteral("読み込めない行が 1 行")};
+    QTest::newRow("an item of a megabyte")
+        << two + "\"" + QByteArray(1 << 20, 'x') + "\",\"15:41:24\",3,\"0:35:07\",\"\",\"\",\"\"\r\n" << 2
+        << QStringList{QStringLiteral("読み込めない行が 1 行")};
     QTest::newRow("saved as UTF-8") << utf8 + utf8 << 0 << isUtf8;
     QTest::newRow("saved as UTF-8 with a byte-order mark") << "\xef\xbb\xbf" + utf8 + utf8 << 0 << isUtf8;
 }
