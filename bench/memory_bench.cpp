@@ -33,8 +33,11 @@ Sample sample()
 
 // One whole game: START, the countdown, a few misses, 1 to 48, the all-clear
 // box answered. The clock is set to a play time near the end, then ticks once.
-void playGame(Form1& w, std::mt19937& rng)
+// Returns the boxes answered. The watch lives for the game alone: it notes
+// every box it sees, which over a run would be counted as the window's growth.
+qsizetype playGame(Form1& w, std::mt19937& rng)
 {
+    const BoxWatch answerer;
     auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     drive(w).chk1_next()->setChecked(pick(0, 4) == 0);
     drive(w).chk3_delete()->setChecked(pick(0, 2) == 0);
@@ -55,6 +58,7 @@ void playGame(Form1& w, std::mt19937& rng)
     }
     if (drive(w).lbl_nextchar()->text() != QStringLiteral("ALL CLEAR"))
         Bench::fail(QStringLiteral("a game did not end in the all clear"));
+    return answerer.seen().size();
 }
 
 QString kib(qint64 v)
@@ -77,12 +81,12 @@ int main(int argc, char* argv[])
     Drive::show(w);
     const Sample idle = sample();
 
-    const BoxWatch answerer;
+    qsizetype answered = 0;
     std::mt19937 rng(7);
     auto play = [&](int count, bool saving, std::vector<qint64>* rssTrail, Sample* halfway) {
         drive(w).chk4_Save()->setChecked(!saving);
         for (int g = 0; g < count; ++g) {
-            playGame(w, rng);
+            answered += playGame(w, rng);
             if (rssTrail && (g + 1) % (count / 10) == 0)
                 rssTrail->push_back(sample().memory.rssKiB);
             if (halfway && g + 1 == count / 2)
@@ -100,7 +104,7 @@ int main(int argc, char* argv[])
     const Sample unsaved = sample();
     play(games, true, nullptr, nullptr);
     const Sample saved = sample();
-    if (drive(w).mfg_Grid()->Rows() - 1 != games || answerer.seen().size() != warmUp + 2 * games)
+    if (drive(w).mfg_Grid()->Rows() - 1 != games || answered != warmUp + 2 * games)
         Bench::fail(QStringLiteral("%1 records after %2 saved games").arg(drive(w).mfg_Grid()->Rows() - 1).arg(games));
     malloc_trim(0);
     const Sample trimmed = sample();

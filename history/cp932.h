@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 // Code page 932, the Japanese Windows ANSI code page, with the Windows
 // extensions (～ ① 髙 ...) that Japanese users expect. On Linux glibc's iconv
 // "CP932" converter does it (plain "SHIFT_JIS" would reject the extensions),
@@ -17,5 +19,5 @@ QByteArray toCp932(QStringView text);
 // Byte sequences that are not code page 932 become U+FFFD.
 QString fromCp932(QByteArrayView bytes);
 
-// Strict form: empty text and *ok false when any byte sequence is invalid.
-QString fromCp932(QByteArrayView bytes, bool* ok);
+// Strict form: no text at all when any byte sequence is invalid.
+std::optional<QString> fromCp932Strict(QByteArrayView bytes);

@@ -70,18 +70,17 @@ bool isAscii(QStringView text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-QString decode(QByteArrayView bytes, bool strict, bool* ok)
+// Strict: nothing when any byte sequence is invalid; else always a text.
+std::optional<QString> decode(QByteArrayView bytes, bool strict)
 {
-    if (ok)
-        *ok = true;
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
 
     Converter& cd = decoder();
     if (!cd.valid()) {
-        if (ok)
-            *ok = false;
-        return strict ? QString() : QString(bytes.size(), QChar::ReplacementCharacter);
+        if (strict)
+            return std::nullopt;
+        return QString(bytes.size(), QChar::ReplacementCharacter);
     }
     cd.reset();
 
@@ -97,10 +96,8 @@ QString decode(QByteArrayView bytes, bool strict, bool* ok)
             break;
         if (errno != EILSEQ && errno != EINVAL)
             break; // out of room cannot happen; stop rather than spin
-        if (ok)
-            *ok = false;
         if (strict)
-            return QString();
+            return std::nullopt;
         // Skip the bad byte; an incomplete sequence at the end is one bad byte
         // after another until none is left.
         const char16_t replacement = QChar::ReplacementCharacter;
@@ -164,10 +161,10 @@ QByteArray toCp932(QStringView text)
 
 QString fromCp932(QByteArrayView bytes)
 {
-    return decode(bytes, false, nullptr);
+    return *decode(bytes, false);
 }
 
-QString fromCp932(QByteArrayView bytes, bool* ok)
+std::optional<QString> fromCp932Strict(QByteArrayView bytes)
 {
-    return decode(bytes, true, ok);
+    return decode(bytes, true);
 }

@@ -62,20 +62,17 @@ bool decodeStrict(QByteArrayView bytes, QString& out)
     return true;
 }
 
-QString decode(QByteArrayView bytes, bool strict, bool* ok)
+// Strict: nothing when any byte sequence is invalid; else always a text.
+std::optional<QString> decode(QByteArrayView bytes, bool strict)
 {
-    if (ok)
-        *ok = true;
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
 
     QString result;
     if (decodeStrict(bytes, result))
         return result;
-    if (ok)
-        *ok = false;
     if (strict)
-        return QString();
+        return std::nullopt;
 
     // One character at a time: a bad byte becomes U+FFFD and the next byte
     // starts afresh, so a bad trail byte is read again on its own.
@@ -151,10 +148,10 @@ QByteArray toCp932(QStringView text)
 
 QString fromCp932(QByteArrayView bytes)
 {
-    return decode(bytes, false, nullptr);
+    return *decode(bytes, false);
 }
 
-QString fromCp932(QByteArrayView bytes, bool* ok)
+std::optional<QString> fromCp932Strict(QByteArrayView bytes)
 {
-    return decode(bytes, true, ok);
+    return decode(bytes, true);
 }

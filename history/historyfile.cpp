@@ -3,6 +3,7 @@
 
 #include "cp932.h"
 #include "historycolumns.h"
+#include "historylock.h"
 #include "regularfile.h"
 #include "runtimetext.h"
 
@@ -303,10 +304,10 @@ std::optional<HistoryRecord> toRecord(ItemAt&& itemAt)
     for (int i = 0; i < kItems; ++i) {
         const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
         if (column.textField) {
-            bool ok = false;
-            record.*column.textField = fromCp932(itemAt(i).bytes, &ok);
-            if (!ok)
+            std::optional<QString> text = fromCp932Strict(itemAt(i).bytes);
+            if (!text)
                 return std::nullopt;
+            record.*column.textField = *std::move(text);
         }
     }
     return record;
@@ -640,7 +641,8 @@ SaveReport Saver::save(const QByteArray& bytes, Moment moment)
     }
     m_ownFrom = -1;
 
-    if (status.kind == Kind::Missing || status.links == 1) {
+    // A file the lock holds as itself must stay that file.
+    if ((status.kind == Kind::Missing || status.links == 1) && !HistoryLock::holdsFileItself(status.identity)) {
         const RegularFile::Written written = RegularFile::replace(status, bytes);
         if (!written.failure)
             return saved(written.identity);

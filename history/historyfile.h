@@ -123,8 +123,9 @@ enum class Moment { AfterGame, AtClose };
 //   bytes that differ from the old ones only in what this run's last save
 //   added there.
 // - Otherwise a new file beside it, flushed, is renamed over it, where the
-//   new file can have the old one's owner, group and mode and the old one
-//   has no other links; through a symbolic link, which stays.
+//   new file can have the old one's owner, group and mode, the old one has
+//   no other links, and no lock holds the old one as itself (see
+//   HistoryLock::holdsFileItself); through a symbolic link, which stays.
 // - Failing that, the file is written over itself, flushed, once its old
 //   bytes are safe in a copy beside it, which goes again after the save;
 //   where no copy can be made, only at the close.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "fileproblem.h"
+#include "regularfile.h"
 
 #include <QString>
 
@@ -14,9 +15,9 @@
 // the disk can ever refuse a start. One implementation per platform
 // (historylock_posix.cpp, historylock_win.cpp).
 //
-// Where only the file itself can be locked (a folder the player may not
-// open), the lock lasts as long as that file: a save that renames a new file
-// over it leaves the lock on the old one.
+// Where some copy can meet the lock only on the file itself (a folder it may
+// enter but not open), the lock lasts as long as that file: HistoryFile::Saver
+// then saves in place rather than rename a new file over it.
 class HistoryLock {
 public:
     enum class State {
@@ -38,8 +39,17 @@ public:
     // Why nothing could be locked (Unavailable).
     FileFailure failure() const { return m_failure; }
 
+    // Whether a lock of this process holds the file `file` names as itself,
+    // where some copy can meet it only there. That file must stay the same
+    // file: a new one renamed over it would not hold the lock.
+    static bool holdsFileItself(const RegularFile::Identity& file);
+
 private:
+    void pin(const RegularFile::Identity& file);
+    void unpin();
+
     std::intptr_t m_handles[2] = {-1, -1}; // what holds the lock, open
+    RegularFile::Identity m_pinned;        // the file held as itself, if any
     State m_state = State::Unavailable;
     QString m_lockedPath;
     FileFailure m_failure;

@@ -62,6 +62,11 @@ HistoryLock::HistoryLock(const QString& historyPath)
         m_state = State::Held;
         m_failure = {};
         m_lockedPath = file;
+        // The lock is on this file alone: it must stay.
+        BY_HANDLE_FILE_INFORMATION info {};
+        if (GetFileInformationByHandle(handle, &info))
+            pin({true, info.dwVolumeSerialNumber, (static_cast<quint64>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                 0, 0});
         return;
     }
     const DWORD code = GetLastError();
@@ -76,6 +81,7 @@ HistoryLock::HistoryLock(const QString& historyPath)
 
 HistoryLock::~HistoryLock()
 {
+    unpin();
     for (const std::intptr_t handle : m_handles) {
         if (handle != -1)
             CloseHandle(reinterpret_cast<HANDLE>(handle));

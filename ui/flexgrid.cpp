@@ -498,28 +498,18 @@ FlexGrid::FlexGrid(QWidget* parent)
 
 FlexGrid::~FlexGrid() = default;
 
-int FlexGrid::Rows() const
-{
-    return m_model->rows.count() + 1;
-}
-
 void FlexGrid::setRows(int rows)
 {
     m_model->rows.resize(std::max(rows, 1) - 1);
-    m_row = std::min(m_row, Rows() - 1);
-    scheduleRefresh();
+    rowsChanged();
 }
 
-void FlexGrid::setRow(int row)
+// After rows came or went: the current row stays within them.
+void FlexGrid::rowsChanged()
 {
-    m_row = std::clamp(row, 0, Rows() - 1);
-    scheduleRefresh();
-}
-
-void FlexGrid::setCol(int col)
-{
-    m_col = std::clamp(col, 0, kCols - 1);
-    scheduleRefresh();
+    m_rows = m_model->rows.count() + 1;
+    m_row = std::min(m_row, m_rows - 1);
+    requestRefresh();
 }
 
 void FlexGrid::setText(const QString& text)
@@ -528,7 +518,7 @@ void FlexGrid::setText(const QString& text)
         m_model->headerText[static_cast<size_t>(m_col)] = text;
     else
         m_model->rows.setText(m_row - 1, m_col, text);
-    scheduleRefresh();
+    requestRefresh();
 }
 
 void FlexGrid::setCellAlignment(int alignment)
@@ -538,7 +528,7 @@ void FlexGrid::setCellAlignment(int alignment)
         m_model->headerAlign[static_cast<size_t>(m_col)] = static_cast<quint8>(value);
     else
         m_model->rows.setAlignment(m_row - 1, m_col, value);
-    scheduleRefresh();
+    requestRefresh();
 }
 
 int FlexGrid::CellAlignment(int row, int col) const
@@ -566,14 +556,13 @@ QString FlexGrid::TextMatrix(int row, int col) const
 void FlexGrid::AddItem(const QString& item)
 {
     m_model->rows.append(item);
-    scheduleRefresh();
+    rowsChanged();
 }
 
 void FlexGrid::removeFirstRows(int count)
 {
     m_model->rows.removeFirst(std::clamp(count, 0, Rows() - 1));
-    m_row = std::min(m_row, Rows() - 1);
-    scheduleRefresh();
+    rowsChanged();
 }
 
 void FlexGrid::setRowHeightMin(float points)

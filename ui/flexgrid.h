@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTableView>
 
+#include <algorithm>
 #include <array>
 
 class FlexGridModel;
@@ -31,14 +32,23 @@ public:
     ~FlexGrid() override;
 
     // Rows, header included; setting drops or adds rows at the end.
-    int Rows() const;
+    int Rows() const { return m_rows; }
     void setRows(int rows);
 
-    // The current cell.
+    // The current cell. (Inline, as the setters of each cell's text and
+    // alignment: the load calls them a quarter of a million times.)
     int Row() const { return m_row; }
     int Col() const { return m_col; }
-    void setRow(int row);
-    void setCol(int col);
+    void setRow(int row)
+    {
+        m_row = std::clamp(row, 0, m_rows - 1);
+        requestRefresh();
+    }
+    void setCol(int col)
+    {
+        m_col = std::clamp(col, 0, kCols - 1);
+        requestRefresh();
+    }
 
     // Writes go to the current cell.
     void setText(const QString& text);
@@ -72,10 +82,17 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void requestRefresh()
+    {
+        if (!m_refreshPending)
+            scheduleRefresh();
+    }
     void scheduleRefresh();
+    void rowsChanged();
     void scrollToCurrent();
 
     FlexGridModel* m_model;
+    int m_rows = 1; // Rows(), kept here for the inline setters
     int m_row = 0;
     int m_col = 0;
     float m_rowHeightMin = 0;

@@ -35,6 +35,7 @@ private slots:
     void killedDuringSave_data();
     void killedDuringSave();
     void killedDuringGames();
+    void killedWhileTheDiskIsSlow_data();
     void killedWhileTheDiskIsSlow();
 };
 
@@ -155,12 +156,25 @@ void SaveCrashTest::killedDuringGames()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("date.txt")});
 }
 
-// A disk slow enough for a kill to land inside the in-place save, between
-// the write of the new bytes over the old ones and the cut to their length:
-// strace holds that call back. The file is left spliced, and its old bytes
-// are whole in the copy beside it.
+void SaveCrashTest::killedWhileTheDiskIsSlow_data()
+{
+    QTest::addColumn<QString>("command"); // for saver_child
+    QTest::addColumn<QString>("heldCall");
+    QTest::addColumn<bool>("linked");
+    // Between the write of the new bytes over the old ones and the cut to
+    // their length: the file is left spliced.
+    QTest::newRow("in place beside a second link, before the cut") << "drop" << "ftruncate" << true;
+    QTest::newRow("a game added, before the flush") << "add" << "fsync" << false;
+}
+
+// A disk slow enough for a kill to land inside a save: strace holds one of
+// its calls back. No old record is lost: a game is added whole, and a file
+// rewritten over itself has its old bytes whole in the copy beside it.
 void SaveCrashTest::killedWhileTheDiskIsSlow()
 {
+    QFETCH(QString, command);
+    QFETCH(QString, heldCall);
+    QFETCH(bool, linked);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.txt"));
     const QByteArray old = HistoryFile::encode(history(20000, 0));
@@ -170,23 +184,25 @@ void SaveCrashTest::killedWhileTheDiskIsSlow()
     seed.close();
     // A second link: the save can only be made in place.
     const QString link = dir.filePath(QStringLiteral("b.txt"));
-    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
+    if (linked)
+        QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
 
     QProcess tracer;
     tracer.setProcessChannelMode(QProcess::MergedChannels);
-    tracer.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=ftruncate"),
-                                            QStringLiteral("-e"), QStringLiteral("inject=ftruncate:delay_enter=60000000"),
-                                            QStringLiteral(QUIMBEL_SAVER_CHILD), path, QStringLiteral("drop")});
+    tracer.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=") + heldCall,
+                                            QStringLiteral("-e"), QStringLiteral("inject=%1:delay_enter=60000000").arg(heldCall),
+                                            QStringLiteral(QUIMBEL_SAVER_CHILD), path, command});
     if (!tracer.waitForStarted(5000))
         QSKIP("no strace here");
+    const QByteArray entered = heldCall.toLatin1() + '(';
     QByteArray said;
-    while (!said.contains("ftruncate(") && tracer.state() == QProcess::Running) {
+    while (!said.contains(entered) && tracer.state() == QProcess::Running) {
         tracer.waitForReadyRead(30000);
         said += tracer.readAll();
     }
     if (said.startsWith("strace:"))
         QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + QString::fromLocal8Bit(said)));
-    QVERIFY2(said.contains("ftruncate("), said.constData()); // else the save was not made in place
+    QVERIFY2(said.contains(entered), said.constData()); // else the save took another way
     QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tracer.processId()));
     QVERIFY(children.open(QIODevice::ReadOnly));
     const pid_t saver = static_cast<pid_t>(children.readAll().trimmed().toLong());
@@ -198,11 +214,20 @@ void SaveCrashTest::killedWhileTheDiskIsSlow()
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(saver)), 30000);
 
     const QByteArray now = readAll(path);
-    QVERIFY(now != old); // cut short: the new bytes over the old ones, not yet cut
-    QCOMPARE(now.size(), old.size());
-    QCOMPARE(readAll(link), now);
-    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-*")}), QStringList{QStringLiteral("date.txt.kept-1")});
-    QCOMPARE(readAll(path + QStringLiteral(".kept-1")), old);
+    if (linked) {
+        QVERIFY(now != old); // cut short: the new bytes over the old ones, not yet cut
+        QCOMPARE(now.size(), old.size());
+        QCOMPARE(readAll(link), now);
+        QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-*")}), QStringList{QStringLiteral("date.txt.kept-1")});
+        QCOMPARE(readAll(path + QStringLiteral(".kept-1")), old);
+    } else {
+        QVERIFY(now.startsWith(old));
+        const auto read = HistoryFile::read(path, {});
+        QCOMPARE(read.records, 20001);
+        QCOMPARE(read.unreadableLines, 0);
+        QVERIFY(read.keptCopy.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("date.txt")});
+    }
 }
 
 QTEST_GUILESS_MAIN(SaveCrashTest)

@@ -33,9 +33,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QCOMPARE(toCp932(text), bytes);
         QCOMPARE(fromCp932(bytes), text);
-        bool ok = false;
-        QCOMPARE(fromCp932(bytes, &ok), text);
-        QVERIFY(ok);
+        const std::optional<QString> strict = fromCp932Strict(bytes);
+        QVERIFY(strict);
+        QCOMPARE(*strict, text);
     }
 
     void invalidBytes_data()
@@ -55,9 +55,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, lenient);
         QCOMPARE(fromCp932(bytes), lenient);
-        bool ok = true;
-        QCOMPARE(fromCp932(bytes, &ok), QString());
-        QVERIFY(!ok);
+        QVERIFY(!fromCp932Strict(bytes));
     }
 
     void missingCharactersBecomeOneQuestionMarkEach_data()
@@ -87,10 +85,10 @@ private slots:
                 continue; // single bytes: half-width kana and unused codes
             for (int trail = 0x40; trail <= 0xfc; ++trail) {
                 const char pair[2] = {char(lead), char(trail)};
-                bool ok = false;
-                const QString text = fromCp932(QByteArrayView(pair, 2), &ok);
-                if (!ok)
+                const std::optional<QString> strict = fromCp932Strict(QByteArrayView(pair, 2));
+                if (!strict)
                     continue;
+                const QString& text = *strict;
                 ++valid;
                 QCOMPARE(text.size(), 1);
                 const QByteArray again = toCp932(text);

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Saves keep date.txt what it was: its owner, group, mode and links; a link
-// another user planted is not followed (a file put in its place:
+// Saves keep date.txt what it was: its owner, group, mode and links, and the
+// file itself where the lock holds it; a link another user planted is not followed (a file put in its place:
 // history_saver_test). Where users matter the saves run in a process of their own
 // (saver_child) as that user; those cases need root and skip without it.
 #include "historyfile.h"
+#include "historylock.h"
 #include "savefiles.h"
 
 #include <QDir>
@@ -148,6 +149,65 @@ private slots:
         QCOMPARE(recordsIn(a), records);
         QCOMPARE(recordsIn(b), records);
         QCOMPARE(entries(dir.path()), QStringList({"b.txt", "date.txt"})); // no copy left behind
+    }
+
+    void lockedFileStays_data()
+    {
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("a folder all may open: a new file renamed over it") << 0755 << "rewrite" << false;
+        QTest::newRow("others may enter the folder, not open it") << 0711 << "rewrite" << true;
+        QTest::newRow("the group may enter the folder, not open it") << 0715 << "rewrite" << true;
+        QTest::newRow("emptied") << 0711 << "empty" << true;
+    }
+
+    // Where some copy can meet the lock only on date.txt itself, a save that
+    // rewrites the file (LF line ends made CR LF, an emptied history) keeps
+    // it the same file, so the lock stays on it; once the lock is gone, such
+    // a save renames a new file over it again.
+    void lockedFileStays()
+    {
+        QFETCH(int, folderMode);
+        QFETCH(QString, command);
+        QFETCH(bool, inPlace);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("Game");
+        QVERIFY(QDir().mkdir(folder));
+        const QString path = folder + "/date.txt";
+        const QByteArray lfEnded = HistoryFile::encode(records(3)).replace("\r\n", "\n");
+        QVERIFY(put(path, lfEnded));
+        QCOMPARE(::chmod(native(folder).constData(), mode_t(folderMode)), 0);
+        const auto save = [&] {
+            HistoryFile::Saver saver(path);
+            QList<HistoryRecord> table;
+            saver.read([&](const HistoryRecord& r) { table.append(r); });
+            if (command == "empty")
+                return saver.empty();
+            return saver.write([&, i = 0](HistoryRecord& r) mutable {
+                if (i == table.size())
+                    return false;
+                r = table[i++];
+                return true;
+            });
+        };
+        const QByteArray saved = command == "empty" ? QByteArray() : HistoryFile::encode(records(3));
+
+        const ino_t inode = statOf(path).st_ino;
+        {
+            const HistoryLock lock(path);
+            QCOMPARE(lock.state(), HistoryLock::State::Held);
+            QVERIFY(save().saved());
+            QCOMPARE(statOf(path).st_ino == inode, inPlace);
+            QCOMPARE(bytesOf(path), saved);
+            QCOMPARE(entries(folder), QStringList{"date.txt"});
+        }
+        QVERIFY(put(path, lfEnded));
+        const ino_t unlocked = statOf(path).st_ino;
+        QVERIFY(save().saved());
+        QVERIFY(statOf(path).st_ino != unlocked);
+        QCOMPARE(bytesOf(path), saved);
+        QCOMPARE(entries(folder), QStringList{"date.txt"});
     }
 
     void keptCopyHasTheOriginalsMode_data()

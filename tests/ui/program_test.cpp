@@ -501,17 +501,24 @@ void ProgramTest::secondCopyThroughABindMount()
 void ProgramTest::secondCopyAsAnotherUser_data()
 {
     QTest::addColumn<int>("folderMode");
-    QTest::addColumn<bool>("rootFirst"); // root plays first and nobody second, or the other way
-    QTest::addColumn<bool>("inGroup");   // nobody is in the folder's group
+    QTest::addColumn<bool>("rootFirst");   // root plays first and nobody second, or the other way
+    QTest::addColumn<bool>("inGroup");     // nobody is in the folder's group
+    QTest::addColumn<bool>("lfEnded");     // the history's lines end in LF: the first save rewrites it all
+    QTest::addColumn<bool>("nobodysFile"); // date.txt belongs to nobody, not to root
 
-    QTest::newRow("shared folder 2777, root first") << 02777 << true << false;
-    QTest::newRow("shared folder 2777, nobody first") << 02777 << false << false;
-    QTest::newRow("group folder 2775, root first") << 02775 << true << true;
-    QTest::newRow("group folder 2775, nobody first") << 02775 << false << true;
-    QTest::newRow("read-only folder, writable date.txt") << 0555 << false << false;
+    QTest::newRow("shared folder 2777, root first") << 02777 << true << false << false << false;
+    QTest::newRow("shared folder 2777, nobody first") << 02777 << false << false << false << false;
+    QTest::newRow("group folder 2775, root first") << 02775 << true << true << false << false;
+    QTest::newRow("group folder 2775, nobody first") << 02775 << false << true << false << false;
+    QTest::newRow("read-only folder, writable date.txt") << 0555 << false << false << false << false;
     // Nobody may open the file but not the folder, so it locks the file,
     // which its save (in place) keeps; root locks both.
-    QTest::newRow("folder that nobody may not open") << 0111 << false << false;
+    QTest::newRow("folder that nobody may not open") << 0111 << false << false << false << false;
+    // A save that rewrites the file keeps it where nobody meets the lock: a
+    // new file renamed over it would not hold it.
+    QTest::newRow("folder that nobody may not open, root first") << 0111 << true << false << true << false;
+    QTest::newRow("folder that nobody may write but not open, nobody first") << 0333 << false << false << true << true;
+    QTest::newRow("folder that nobody may write but not open, root first") << 0333 << true << false << true << true;
 }
 
 // Two users on one history: the second copy meets the first one's lock.
@@ -520,6 +527,8 @@ void ProgramTest::secondCopyAsAnotherUser()
     QFETCH(int, folderMode);
     QFETCH(bool, rootFirst);
     QFETCH(bool, inGroup);
+    QFETCH(bool, lfEnded);
+    QFETCH(bool, nobodysFile);
     if (::geteuid() != 0)
         QSKIP("needs root, to run the program as another user");
 
@@ -529,8 +538,10 @@ void ProgramTest::secondCopyAsAnotherUser()
     const QString folder = dir.filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/date.txt");
-    put(path, kRecord);
+    put(path, lfEnded ? kRecord.chopped(2) + "\n" : kRecord);
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    if (nobodysFile)
+        QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
     QVERIFY(::chown(QFile::encodeName(folder).constData(), 0, group) == 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), static_cast<mode_t>(folderMode)) == 0);
 
@@ -539,6 +550,7 @@ void ProgramTest::secondCopyAsAnotherUser()
     env.insert(QStringLiteral("HOME"), dir.path());
     const QStringList nobody = asNobody(inGroup ? group : -1) << kPlayer << QStringLiteral("1");
     const QStringList root{QStringLiteral("1")};
+    const ino_t inode = inodeOf(path);
     Run first(folder, rootFirst ? kPlayer : QStringLiteral("setpriv"), rootFirst ? root : nobody, env);
     QVERIFY(first.started());
     QVERIFY(first.waitForLine(QStringLiteral("idle")));
@@ -550,6 +562,9 @@ void ProgramTest::secondCopyAsAnotherUser()
     QCOMPARE(first.finish(), 0);
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     QCOMPARE(recordsIn(bytesOf(path)), 2);
+    QCOMPARE(inodeOf(path), inode);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("date.txt")});
 }
 
 // A folder the player may write to but not open, with no history in it yet:
