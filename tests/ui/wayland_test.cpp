@@ -192,9 +192,9 @@ void WaylandTest::opensNativelyAtItsSizeAndSaves()
     QVERIFY(program.waitForFinished(15000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    window = programWindow(readFrom(logPath, logStart));
+    // The compositor logs the window's end once it has read the last requests.
+    QTRY_VERIFY_WITH_TIMEOUT((window = programWindow(readFrom(logPath, logStart))).destroyed, 30000);
     QVERIFY(window.found);
-    QVERIFY(window.destroyed);
     // Bare LF read, CR LF written: the history went through the save.
     QVERIFY(history.open(QIODevice::ReadOnly));
     QCOMPARE(history.readAll(),
