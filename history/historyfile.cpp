@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -551,6 +552,7 @@ ReadReport Saver::read(const std::function<void(const HistoryRecord&)>& onRecord
     m_known = status.identity;
     m_knowsFile = status.kind == RegularFile::Kind::Regular || status.kind == RegularFile::Kind::Missing;
     m_ownFrom = -1;
+    m_lastSaved.reset();
     return report;
 }
 
@@ -564,7 +566,34 @@ SaveReport Saver::empty()
     return save(QByteArray(), Moment::AtClose);
 }
 
+Saver::Digest Saver::digestOf(QByteArrayView bytes)
+{
+    // Against accidents, not against an adversary, who could set the time
+    // back as well: a fast hash does.
+    return {bytes.size(), qHash(bytes, size_t(0x5157494d42454c))};
+}
+
+bool Saver::holdsLastSave() const
+{
+    if (!m_lastSaved || !m_knowsFile)
+        return false;
+    const RegularFile::Status status = RegularFile::probe(m_path);
+    if (status.kind != RegularFile::Kind::Regular || status.identity != m_known || status.size != m_lastSaved->size)
+        return false;
+    const RegularFile::Contents contents = RegularFile::read(m_path, kMaxFileBytes);
+    return !contents.failure && !contents.missing && digestOf(contents.bytes) == *m_lastSaved;
+}
+
 SaveReport Saver::save(const QByteArray& bytes, Moment moment)
+{
+    m_lastSaved.reset();
+    const SaveReport report = saveBytes(bytes, moment);
+    if (report.saved())
+        m_lastSaved = digestOf(bytes);
+    return report;
+}
+
+SaveReport Saver::saveBytes(const QByteArray& bytes, Moment moment)
 {
     using RegularFile::Kind;
     SaveReport report;

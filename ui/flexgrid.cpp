@@ -507,6 +507,7 @@ void FlexGrid::setRows(int rows)
 // After rows came or went: the current row stays within them.
 void FlexGrid::rowsChanged()
 {
+    ++m_contentRevision;
     m_rows = m_model->rows.count() + 1;
     m_row = std::min(m_row, m_rows - 1);
     requestRefresh();
@@ -518,6 +519,7 @@ void FlexGrid::setText(const QString& text)
         m_model->headerText[static_cast<size_t>(m_col)] = text;
     else
         m_model->rows.setText(m_row - 1, m_col, text);
+    ++m_contentRevision;
     requestRefresh();
 }
 
