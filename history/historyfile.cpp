@@ -315,18 +315,19 @@ std::optional<HistoryRecord> toRecord(ItemAt&& itemAt)
 }
 
 // Commas and line ends (CR LF counted once): with a record taking seven, a
-// bound on the records in the bytes. Counted a kind at a time, which the
+// bound on the records in the bytes. One pass without branches, which the
 // compiler does many bytes at once.
 qsizetype separatorsIn(QByteArrayView bytes)
 {
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
-    qsizetype n = std::count(begin, end, ',') + std::count(begin, end, '\n');
-    for (const char* cr = begin; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr) {
-        if (cr + 1 == end || cr[1] != '\n')
-            ++n;
-    }
-    return n;
+    const auto* const b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return 0;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        count += (b[i] == ',') | (b[i] == '\n') | ((b[i] == '\r') & (b[i + 1] != '\n'));
+    const unsigned char last = b[n - 1];
+    return count + ((last == ',') | (last == '\n') | (last == '\r'));
 }
 
 constexpr char kByteOrderMark[] = "\xef\xbb\xbf";

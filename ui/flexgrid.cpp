@@ -513,10 +513,10 @@ void FlexGrid::rowsChanged()
     requestRefresh();
 }
 
-void FlexGrid::setText(const QString& text)
+void FlexGrid::setText(QStringView text)
 {
     if (m_row == 0)
-        m_model->headerText[static_cast<size_t>(m_col)] = text;
+        m_model->headerText[static_cast<size_t>(m_col)] = text.toString();
     else
         m_model->rows.setText(m_row - 1, m_col, text);
     ++m_contentRevision;

@@ -51,7 +51,7 @@ public:
     }
 
     // Writes go to the current cell.
-    void setText(const QString& text);
+    void setText(QStringView text);
     void setCellAlignment(int alignment);
     int CellAlignment(int row, int col) const;
 

@@ -55,7 +55,8 @@ QString HistoryTable::open()
     // The reader hands over no more records than the table can number.
     const auto report = m_saver.read([this](const HistoryRecord& loaded) {
         m_grid->setRows(m_rowNumber + 1);
-        centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellText(c, m_rowNumber, loaded); });
+        HistoryColumns::Digits digits;
+        centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellView(c, m_rowNumber, loaded, digits); });
         ++m_rowNumber;
     });
     m_unsaved = false;
