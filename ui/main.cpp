@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -30,6 +31,32 @@ int alreadyOpen(const HistoryLock& lock, const ShutdownSignals& shutdown)
     QObject::connect(&shutdown, &ShutdownSignals::requested, &box, [&box] { box.done(QDialog::Rejected); });
     box.ask();
     return 1;
+}
+
+// The game itself, from the lock to the end of the event loop.
+int run(const ShutdownSignals& shutdown)
+{
+    // One copy per history; where nothing can be locked, play without a lock.
+    const HistoryLock lock(Form1::historyPath());
+    if (lock.state() == HistoryLock::State::InUse)
+        return alreadyOpen(lock, shutdown);
+
+    Form1 window;
+    QObject::connect(&shutdown, &ShutdownSignals::requested, &window, &Form1::shutdownRequested);
+    window.show();
+    if (lock.state() == HistoryLock::State::Unavailable) {
+        const QString text = HistoryMessages::notLocked(lock.failure(), Form1::historyPath(), lock.lockedPath());
+        std::fprintf(stderr, "quimbel: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        QTimer::singleShot(0, &window, [&window, &shutdown, text] {
+            if (ShutdownSignals::received())
+                return;
+            ModalBox box(text, ModalBox::OkOnly, QApplication::applicationName(), &window);
+            QObject::connect(&shutdown, &ShutdownSignals::requested, &box, [&box] { box.done(QDialog::Rejected); });
+            box.ask();
+        });
+    }
+    return QApplication::exec();
 }
 
 } // namespace
@@ -54,25 +81,14 @@ int main(int argc, char* argv[])
     MissSound::setDefaultSound([] { QApplication::beep(); });
     ShutdownSignals shutdown;
 
-    // One copy per history; where nothing can be locked, play without a lock.
-    const HistoryLock lock(Form1::historyPath());
-    if (lock.state() == HistoryLock::State::InUse)
-        return alreadyOpen(lock, shutdown);
-
-    Form1 window;
-    QObject::connect(&shutdown, &ShutdownSignals::requested, &window, &Form1::shutdownRequested);
-    window.show();
-    if (lock.state() == HistoryLock::State::Unavailable) {
-        const QString text = HistoryMessages::notLocked(lock.failure(), Form1::historyPath(), lock.lockedPath());
-        std::fprintf(stderr, "quimbel: %s\n", text.toLocal8Bit().constData());
-        std::fflush(stderr);
-        QTimer::singleShot(0, &window, [&window, &shutdown, text] {
-            if (ShutdownSignals::received())
-                return;
-            ModalBox box(text, ModalBox::OkOnly, QApplication::applicationName(), &window);
-            QObject::connect(&shutdown, &ShutdownSignals::requested, &box, [&box] { box.done(QDialog::Rejected); });
-            box.ask();
-        });
+    const int status = run(shutdown);
+    // Qt 6.4's Wayland plugin can hang for good while it stops its event
+    // threads (a read prepared for one of them is never cancelled). The
+    // history is saved and its lock given back by now: leave without taking
+    // the platform down.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
+        std::_Exit(status);
     }
-    return app.exec();
+    return status;
 }

@@ -14,9 +14,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <csignal>
 
+#include <sys/socket.h>
 #include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -109,6 +113,39 @@ Toplevel programWindow(const QByteArray& log)
     return {};
 }
 
+// A connection to the compositor for the program to use (WAYLAND_SOCKET, as
+// a compositor hands its own clients). Holding it open here too, the
+// compositor reads all the program sent even after the program has gone:
+// it drops what is still unread when the last end hangs up.
+class Connection {
+public:
+    Connection()
+    {
+        const QByteArray path = qgetenv("XDG_RUNTIME_DIR") + '/' + qgetenv("WAYLAND_DISPLAY");
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        if (path.size() >= qsizetype(sizeof address.sun_path))
+            return;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM, 0); // inherited by the program
+        if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~Connection()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+    int fd() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
 QByteArray readFrom(const QString& path, qint64 offset)
 {
     QFile file(path);
@@ -158,6 +195,9 @@ void WaylandTest::opensNativelyAtItsSizeAndSaves()
     env.remove(QStringLiteral("QT_QPA_PLATFORM")); // Qt picks Wayland itself, as in a session
     if (!qtTitleBar)
         env.insert(QStringLiteral("QT_WAYLAND_DISABLE_WINDOWDECORATION"), QStringLiteral("1"));
+    const Connection connection;
+    QVERIFY(connection.fd() >= 0);
+    env.insert(QStringLiteral("WAYLAND_SOCKET"), QString::number(connection.fd()));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(QUIMBEL_PROGRAM), {});
     QVERIFY(program.waitForStarted(5000));
@@ -192,9 +232,8 @@ void WaylandTest::opensNativelyAtItsSizeAndSaves()
     QVERIFY(program.waitForFinished(15000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    window = programWindow(readFrom(logPath, logStart));
-    QVERIFY(window.found);
-    QVERIFY(window.destroyed);
+    // The compositor may read what the program sent last after it has gone.
+    QTRY_VERIFY_WITH_TIMEOUT((window = programWindow(readFrom(logPath, logStart))).destroyed, 30000);
     // Bare LF read, CR LF written: the history went through the save.
     QVERIFY(history.open(QIODevice::ReadOnly));
     QCOMPARE(history.readAll(),
