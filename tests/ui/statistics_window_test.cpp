@@ -104,6 +104,9 @@ class StatisticsWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt's own file dialog, which a test can answer, also where the
+    // platform's (Windows') would open.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
     void init() { m_folder = std::make_unique<WindowFolder>(); }
     void cleanup()
     {
