@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "play.h"
 #include "windowfolder.h"
+#include "windowwait.h"
 
 #include "benchutil.h"
 
@@ -21,7 +22,7 @@ using ::startPlay;
 inline void show(QWidget& w)
 {
     w.show();
-    if (!QTest::qWaitForWindowExposed(&w))
+    if (!waitUntilExposed(&w))
         Bench::fail(QStringLiteral("the window was never exposed"));
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixture.h"
 #include "flexgrid.h"
+#include "windowwait.h"
 
 #include <QHeaderView>
 #include <QImage>
@@ -311,7 +312,7 @@ void FlexGridTest::currentCellIsFramedNotFilled()
     grid.setCol(2);
     grid.refreshView();
     grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(waitUntilExposed(&grid));
     const QModelIndex current = grid.model()->index(1, 2);
     const QModelIndex left = grid.model()->index(1, 1);
     QCOMPARE(grid.currentIndex(), current);
@@ -385,7 +386,7 @@ void FlexGridTest::newestRowIsInView()
     // The view catches up with the table at the next turn of the event loop.
     const auto viewCaughtUp = [&grid] { return grid.model()->rowCount() == grid.Rows() - 1; };
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(waitUntilExposed(&w));
     QVERIFY(QTest::qWaitFor(viewCaughtUp));
     if (allClear) {
         drive.lbl_s()->setText(QStringLiteral("0:30:00"));

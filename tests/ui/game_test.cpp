@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixture.h"
 #include "flexgrid.h"
+#include "windowwait.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -34,7 +35,7 @@ void GameTest::init()
     m_folder = std::make_unique<WindowFolder>();
     m_window = std::make_unique<Form1>();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(waitUntilExposed(m_window.get()));
 }
 
 void GameTest::cleanup()

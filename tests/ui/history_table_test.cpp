@@ -9,6 +9,7 @@
 #include <QHeaderView>
 
 #include "resourcelimit.h"
+#include "windowwait.h"
 
 #include <cmath>
 
@@ -201,7 +202,7 @@ void HistoryTableTest::appendAfterLoad()
     QFETCH(int, col);
     WindowFolder folder;
     const auto window = shownOverTwoRecords(folder);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(waitUntilExposed(window.get()));
     Form1& w = *window;
     drive(w).mfg_Grid()->refreshView();
     if (row > 0) {
@@ -371,7 +372,7 @@ void HistoryTableTest::closeDuringAGame()
     folder.write(twoRecords().left(twoRecords().indexOf('\n') + 1));
     Form1 w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(waitUntilExposed(&w));
     drive(w).Grid_Add_Item(); // a game cleared earlier in the run
     drive(w).cmd_start_Click();
     for (int i = 0; i < countdownTicks; ++i)
@@ -456,7 +457,7 @@ void HistoryTableTest::clear()
     QFETCH(bool, cleared);
     WindowFolder folder;
     const auto window = shownOverTwoRecords(folder);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(waitUntilExposed(window.get()));
     Form1& w = *window;
     drive(w).Grid_Add_Item(); // a record of this run, in the table only
     SeenBox seen;
@@ -495,7 +496,7 @@ void HistoryTableTest::clearByKey()
     QFETCH(bool, cleared);
     WindowFolder folder;
     const auto window = shownOverTwoRecords(folder);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(waitUntilExposed(window.get()));
     Form1& w = *window;
     const BoxWatch keys([key](QMessageBox& box) -> QAbstractButton* {
         QTest::keyClick(&box, Qt::Key(key));
@@ -734,7 +735,7 @@ void HistoryTableTest::shutdownDuringTheAllClearBox()
     folder.write(twoRecords());
     Form1 w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(waitUntilExposed(&w));
     startPlay(w);
     for (int n = 1; n < kBoardSize; ++n)
         QVERIFY(pressNumber(w, n));
@@ -757,7 +758,7 @@ void HistoryTableTest::shutdownDuringTheCloseBox()
     folder.write(twoRecords());
     Form1 w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(waitUntilExposed(&w));
     drive(w).Grid_Add_Item();
     bool boxWent = false;
     const BoxWatch boxes(shutdownWhileOpen(w, &boxWent));

@@ -2,6 +2,7 @@
 #include "fixture.h"
 #include "misssound.h"
 #include "shutdownsignals.h"
+#include "windowwait.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -109,7 +110,7 @@ void PressSoundTest::shutdownDuringTheSoundSavesAtOnce()
     ShutdownSignals shutdown;
     connect(&shutdown, &ShutdownSignals::requested, &w, &QWidget::close);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(waitUntilExposed(&w));
     startPlay(w);
     drive(w).chk2_sound()->setChecked(true);
 

@@ -5,6 +5,7 @@
 
 #include "flexgrid.h"
 #include "statisticslauncher.h"
+#include "windowwait.h"
 
 #include <qcustomplot.h>
 
@@ -137,7 +138,7 @@ private:
         m_folder->write(history);
         m_window = std::make_unique<Form1>();
         m_window->show();
-        [this] { QVERIFY(QTest::qWaitForWindowExposed(m_window.get())); }();
+        [this] { QVERIFY(waitUntilExposed(m_window.get())); }();
         return *m_window;
     }
     QWidget* opened(Form1& w)
@@ -145,7 +146,7 @@ private:
         drive(w).statistics().open();
         QWidget* window = drive(w).statistics().window();
         if (window)
-            [window] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
+            [window] { QVERIFY(waitUntilExposed(window)); }();
         return window;
     }
 
@@ -193,7 +194,7 @@ void StatisticsWindowTest::opensFromTheTablesMenu()
     }
     QWidget* window = drive(w).statistics().window();
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(waitUntilExposed(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("成績"));
     QVERIFY(!window->isModal());
     // The game goes on beside it.
@@ -205,16 +206,16 @@ void StatisticsWindowTest::opensFromTheShortcutAndRaisesWhenOpen()
 {
     Form1& w = shown();
     w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(waitUntilActive(&w));
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
     QPointer<QWidget> first = drive(w).statistics().window();
     QVERIFY(first);
-    QVERIFY(QTest::qWaitForWindowExposed(first));
+    QVERIFY(waitUntilExposed(first));
     w.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QVERIFY(waitUntilActive(&w));
     QTest::keyClick(drive(w).Command1(3), Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(drive(w).statistics().window(), first.data());
-    QVERIFY(QTest::qWaitForWindowActive(first));
+    QVERIFY(waitUntilActive(first));
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
         windows += top->isVisible() && top->windowTitle() == QStringLiteral("成績");
@@ -480,7 +481,7 @@ void StatisticsWindowTest::japaneseTextsInAJapaneseFace()
     // not as the same text in a face without Japanese, which draws boxes.
     window->raise();
     window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(waitUntilActive(window));
     QLabel* label = nullptr;
     for (QLabel* l : window->findChildren<QLabel*>()) {
         if (l->text() == QStringLiteral("平均プレイ時間"))

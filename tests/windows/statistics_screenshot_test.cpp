@@ -6,6 +6,7 @@
 // The window's picture is saved beside the test as statistics-windows.png,
 // for a look.
 #include "form1.h"
+#include "windowwait.h"
 
 #include <qcustomplot.h>
 
@@ -84,7 +85,7 @@ void StatisticsScreenshotTest::japaneseTextsOnTheScreen()
     QDir::setCurrent(folder.path());
     auto game = std::make_unique<Form1>();
     game->show();
-    QVERIFY(QTest::qWaitForWindowActive(game.get(), kWait));
+    QVERIFY(waitUntilActive(game.get()));
 
     // Opened with its shortcut, as a player does.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
@@ -98,7 +99,7 @@ void StatisticsScreenshotTest::japaneseTextsOnTheScreen()
             return window != nullptr;
         },
         kWait));
-    QVERIFY(QTest::qWaitForWindowExposed(window, kWait));
+    QVERIFY(waitUntilExposed(window));
 
     QList<Piece> pieces;
     for (QLabel* label : window->findChildren<QLabel*>()) {
