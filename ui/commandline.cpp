@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -26,6 +27,42 @@ void print(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+// The help in the program's language: Qt's own headings are English.
+QString helpText(const QList<QCommandLineOption>& options)
+{
+    QString text = QStringLiteral(
+        "使い方: quimbel [オプション]\n"
+        "\n"
+        "1 から 48 までの数字を、順番に、できるだけ速く押すゲームです。\n"
+        "\n"
+        "履歴は、ゲームを起動したフォルダーの date.txt です（メニューから起動した\n"
+        "ときは、ドキュメントフォルダーの中の「Quimbel」フォルダー）。ウィンドウが\n"
+        "開くときに読み込み、クリアするたびに保存します。起動中は履歴に\n"
+        "ロックをかけます。同じ履歴で二つ目を起動すると、\n"
+        "「Quimbel はこの履歴ですでに起動しています。」と表示して、何も書き込まずに\n"
+        "終了します。\n"
+        "下のオプションのほかの引数は使いません。\n"
+        "\n"
+        "オプション:\n");
+    QStringList names;
+    qsizetype width = 0;
+    for (const QCommandLineOption& option : options) {
+        QStringList spelled;
+        for (const QString& name : option.names())
+            spelled << (name.size() == 1 ? u'-' + name : QStringLiteral("--") + name);
+        names << spelled.join(QStringLiteral(", "));
+        width = std::max(width, names.constLast().size());
+    }
+    for (qsizetype i = 0; i < options.size(); ++i) {
+        const QStringList lines = options[i].description().split(u'\n');
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+            const QString head = line == 0 ? names[i] : QString();
+            text += QStringLiteral("  %1  %2\n").arg(head, -int(width)).arg(lines[line]);
+        }
+    }
+    return text;
+}
+
 } // namespace
 
 CommandLine::Answer CommandLine::answer(int& argc, char** argv)
@@ -40,22 +77,14 @@ CommandLine::Answer CommandLine::answer(int& argc, char** argv)
     QCommandLineParser parser;
     // Qt's options are single-dash words (-platform xcb).
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(QStringLiteral(
-        "A reaction game: press the numbers 1 to 48 in order, as fast as you can.\n"
-        "\n"
-        "The history is date.txt in the folder the game is started in (the menu\n"
-        "entry's: the Quimbel folder in your documents folder). It is read when the\n"
-        "window opens and saved after every cleared game. While the game runs it\n"
-        "holds a lock on that folder: a second copy started on the same history says\n"
-        "\"Quimbel はこの履歴ですでに起動しています\" and ends, touching nothing.\n"
-        "Arguments other than the options below are ignored."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  QStringLiteral("Show this help and exit."));
+                                  QStringLiteral("この説明を表示して終了します。"));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     QStringLiteral("Show the version and exit."));
+                                     QStringLiteral("版を表示して終了します。"));
     const QCommandLineOption inDocuments(QStringLiteral("in-documents"),
-                                         QStringLiteral("Keep the history in the Quimbel folder of your documents\n"
-                                                        "folder, made on the first start (the menu entry's way)."));
+                                         QStringLiteral("履歴を、ドキュメントフォルダーの中の「Quimbel」フォルダー\n"
+                                                        "（最初の起動のときに作られます）に置きます。メニューから\n"
+                                                        "起動したときと同じです。"));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(inDocuments);
@@ -75,7 +104,7 @@ CommandLine::Answer CommandLine::answer(int& argc, char** argv)
     // dropped on the program): the game opens all the same.
     const bool clean = parser.parse(QCoreApplication::arguments());
     if (parser.isSet(help)) {
-        print(stdout, parser.helpText());
+        print(stdout, helpText({help, version, inDocuments}));
         return {0};
     }
     if (parser.isSet(version)) {

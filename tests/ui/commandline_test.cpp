@@ -98,7 +98,7 @@ void CommandLineTest::answersWithoutADisplay_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArray>("out");
 
-    const QByteArray usage("Usage: ");
+    const QByteArray usage("使い方: ");
     const QByteArray versionLine(QUIMBEL_NAME " " QUIMBEL_VERSION "\n");
     QTest::newRow("--help") << QStringList{"--help"} << usage;
     QTest::newRow("-h") << QStringList{"-h"} << usage;
@@ -120,12 +120,12 @@ void CommandLineTest::answersWithoutADisplay()
     QVERIFY(dir.isValid());
     const Ran ran = run(dir.path(), arguments, withoutADisplay(), false);
     QCOMPARE(ran.status, 0);
-    if (out == "Usage: ") {
+    if (out == "使い方: ") {
         QVERIFY2(ran.out.startsWith(out), ran.out.constData());
         QVERIFY2(ran.out.contains("-h, --help"), ran.out.constData());
         QVERIFY2(ran.out.contains("-v, --version"), ran.out.constData());
         QVERIFY2(ran.out.contains("--in-documents"), ran.out.constData());
-        QVERIFY2(ran.out.contains("saved after every cleared game"), ran.out.constData());
+        QVERIFY2(ran.out.contains("クリアするたびに保存します"), ran.out.constData());
         QVERIFY2(ran.out.contains("すでに起動しています"), ran.out.constData()); // the second copy's message
         QVERIFY2(!ran.out.contains("platform"), ran.out.constData()); // Qt's options stay Qt's
     } else {
