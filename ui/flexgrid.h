@@ -10,7 +10,7 @@
 
 class FlexGridModel;
 
-// A small grid in the manner of the classic flex grid control: a fixed
+// A small grid of text cells, addressed as a table of records wants: a fixed
 // header row 0, rows addressed by number, a current cell that writes go to.
 // The record rows' texts are kept packed, a row's cells one after another in
 // one buffer, and a cell's text is made only when the view or TextMatrix asks
@@ -19,8 +19,8 @@ class FlexGridModel;
 // changes once per turn of the event loop, so that filling thousands of rows
 // one cell at a time stays cheap.
 //
-// As on the control, the current cell is drawn with a focus frame only, and
-// cells are filled only for a selection of more than one.
+// The current cell is drawn with a focus frame only; cells are filled only
+// for a selection of more than one.
 class FlexGrid : public QTableView {
     Q_OBJECT
 public:

@@ -20,7 +20,7 @@ class QPushButton;
 class QTimer;
 class StatisticsLauncher;
 
-// The game window, Form1 of the window's design: it owns every control and
+// The game window, Form1: it owns every control and
 // the game's data for the program's life. Each handler is one event of the
 // window; the rules they apply live in the game and history libraries.
 class Form1 : public QWidget {
@@ -47,7 +47,7 @@ private:
     // Tests and benchmarks drive the window through its own handlers.
     friend class WindowDriver;
 
-    // The window's events, named as in its design.
+    // The window's events, named for the control and the event.
     void cmd_start_Click();         // START: the countdown from 3, in any state
     void Command1_Click(int index); // a press on board button `index`: the judgement
     void cmdDel_Click();            // CLEAR: asks, then empties the history file and table
@@ -63,7 +63,7 @@ private:
     // application's. Returns Ok, Yes or No.
     int messageBox(const QString& text, ModalBox::Buttons buttons = ModalBox::OkOnly, const QString& title = {});
 
-    // The controls, named as in the window's design.
+    // The controls, by the names the window gives them.
     std::array<QPushButton*, kBoardSize> Command1{}; // the board, row by row from the top left
     QLabel* Picture1 = nullptr;       // the title picture
     QLabel* lbl_s = nullptr;          // the play clock

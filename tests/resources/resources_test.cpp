@@ -421,8 +421,8 @@ void ResourcesTest::pngIconsMatchTheIco()
     QCOMPARE(png.size(), QSize(size, size));
     QVERIFY(png.colorCount() <= 256);
     QVERIFY(png.colorCount() > 0);
-    // The design at every size: a dark frame round light grey cells with
-    // red digits.
+    // The same picture at every size: a dark frame round light grey cells
+    // with red digits.
     const QRgb frame = png.pixel(0, 0);
     QVERIFY2(qGray(frame) < 100, qPrintable(QString::number(frame, 16)));
     int red = 0;

@@ -14,8 +14,8 @@ class QLabel;
 class QPushButton;
 class QTimer;
 
-// Reaches into a window for tests and benchmarks: its controls, named as in
-// the window's design, its handlers and its game. The window's friend; the
+// Reaches into a window for tests and benchmarks: its controls, named as the
+// window names them, its handlers and its game. The window's friend; the
 // program itself never uses it.
 class WindowDriver {
 public:
