@@ -360,6 +360,8 @@ void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
     QCOMPARE(figure(window, QStringLiteral("ベスト")), QStringLiteral("1:00:00（2026/12/1）"));
     drive(w).chk1_next()->setChecked(true); // no hint: the group shown
     playAGame(w);
+    // The all clear's box, then the one that says the oldest record was kept aside.
+    QTRY_COMPARE(boxes.seen().size(), 2);
     QTRY_COMPARE(figure(window, QStringLiteral("ベスト")).left(7), QStringLiteral("0:33:32"));
     QCOMPARE(times->dataCount(), kMaxHistoryRecords);
     QCOMPARE(times->data()->at(0)->value, 60.01);
