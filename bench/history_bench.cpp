@@ -264,7 +264,8 @@ int main(int argc, char* argv[])
     drive(w).mfg_Grid()->setCol(4);
     drive(w).mfg_Grid()->setText(playTime);
     drive(w).OverSave();
-    // Nothing changed: the file is read and compared, nothing written.
+    // Nothing changed since the last save: the file is checked to be the one
+    // it left, nothing encoded, nothing written.
     for (int i = 0; i < runs; ++i) {
         timeEncode();
         settle();

@@ -5,7 +5,10 @@
 // private one with a window manager), each time in a fresh folder, once with
 // no history and once with a full one.
 //
-//     startup_bench [--runs N] PROGRAM
+//     startup_bench [--runs N] [--beside OTHER] PROGRAM
+//
+// With --beside, OTHER (say the game without a feature) starts in turn with
+// PROGRAM in every run, with no history, and the two are compared.
 #include "appinfo.h"
 #include "benchutil.h"
 #include "samplehistory.h"
@@ -138,8 +141,15 @@ int main(int argc, char* argv[])
         runs = std::max(1, args[at + 1].toInt());
         args.remove(at, 2);
     }
+    QByteArray other;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--beside")); at >= 0 && at + 1 < args.size()) {
+        other = QFile::encodeName(QFileInfo(args[at + 1]).absoluteFilePath());
+        args.remove(at, 2);
+        if (access(other.constData(), X_OK) != 0)
+            Bench::fail(QStringLiteral("%1 is not a program").arg(QFile::decodeName(other)));
+    }
     if (args.size() != 1)
-        Bench::fail(QStringLiteral("usage: startup_bench [--runs N] PROGRAM"));
+        Bench::fail(QStringLiteral("usage: startup_bench [--runs N] [--beside OTHER] PROGRAM"));
     const QByteArray program = QFile::encodeName(QFileInfo(args[0]).absoluteFilePath());
     if (access(program.constData(), X_OK) != 0)
         Bench::fail(QStringLiteral("%1 is not a program").arg(args[0]));
@@ -154,16 +164,29 @@ int main(int argc, char* argv[])
         Bench::fail(QStringLiteral("cannot write the history"));
 
     // One start first that is not counted: the program's pages come into the cache.
-    if (startOnce(display, program, emptyFolder.path()) < 0)
+    if (startOnce(display, program, emptyFolder.path()) < 0
+        || (!other.isEmpty() && startOnce(display, other, emptyFolder.path()) < 0))
         Bench::fail(QStringLiteral("the program never showed its window"));
 
-    std::vector<double> emptyMs, fullMs;
+    std::vector<double> emptyMs, fullMs, besideMs, pairedMs;
+    auto start = [&](const QByteArray& which, const QTemporaryDir& folder, std::vector<double>& into) {
+        const qint64 ns = startOnce(display, which, folder.path());
+        if (ns < 0)
+            Bench::fail(QStringLiteral("the program never showed its window"));
+        into.push_back(static_cast<double>(ns) / 1e6);
+    };
     for (int i = 0; i < runs; ++i) {
-        for (auto [folder, into] : {std::pair{&emptyFolder, &emptyMs}, std::pair{&fullFolder, &fullMs}}) {
-            const qint64 ns = startOnce(display, program, folder->path());
-            if (ns < 0)
-                Bench::fail(QStringLiteral("the program never showed its window"));
-            into->push_back(static_cast<double>(ns) / 1e6);
+        start(program, emptyFolder, emptyMs);
+        start(program, fullFolder, fullMs);
+        if (!other.isEmpty()) {
+            // In turn, each first every other run, against the start just made.
+            if (i % 2 == 0) {
+                start(other, emptyFolder, besideMs);
+                start(program, emptyFolder, pairedMs);
+            } else {
+                start(program, emptyFolder, pairedMs);
+                start(other, emptyFolder, besideMs);
+            }
         }
     }
     XCloseDisplay(display);
@@ -184,5 +207,20 @@ int main(int argc, char* argv[])
                       .arg(Bench::ms(full), Bench::ms(Bench::maximum(fullMs)))
                       .arg(full / empty, 0, 'f', 2),
                   QStringLiteral("≤ 300 ms and ≤ 1.3× no history"), full <= 300 && full <= 1.3 * empty);
+    if (!other.isEmpty()) {
+        const double mine = Bench::median(pairedMs);
+        const double theirs = Bench::median(besideMs);
+        // The noise of one start: the larger interquartile range of the two.
+        const double noise = std::max(Bench::percentile(pairedMs, 75) - Bench::percentile(pairedMs, 25),
+                                      Bench::percentile(besideMs, 75) - Bench::percentile(besideMs, 25));
+        std::printf("beside %s: median %.1f ms against %.1f ms (%+.1f %%), interquartile range %.1f ms\n\n",
+                    other.constData(), mine, theirs, (mine / theirs - 1) * 100, noise);
+        Bench::result(QStringLiteral("Start-up beside the game without the statistics window (Xvfb, no history)"),
+                      QStringLiteral("median %1 against %2 (%3 %)")
+                          .arg(Bench::ms(mine), Bench::ms(theirs))
+                          .arg((mine / theirs - 1) * 100, 0, 'f', 1),
+                      QStringLiteral("unchanged within noise (%1)").arg(Bench::ms(noise)),
+                      mine - theirs <= std::max(noise, 0.02 * theirs));
+    }
     return 0;
 }

@@ -107,6 +107,34 @@ inline QString cellText(int c, int number, const HistoryRecord& record)
     return c == 0 ? RuntimeText::fromNumber(number) : kColumns[static_cast<std::size_t>(c)].text(record);
 }
 
+// Room for the decimal text of any number a cell shows.
+using Digits = std::array<char16_t, 24>;
+
+// What QString::number(value) gives, written into `digits`.
+inline QStringView decimal(long long value, Digits& digits)
+{
+    auto* const end = digits.data() + digits.size();
+    auto* p = end;
+    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+    do {
+        *--p = static_cast<char16_t>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        *--p = u'-';
+    return QStringView(p, end - p);
+}
+
+// cellText without a string made: a view of the record's own text, or of
+// `digits` for a number. Valid while both last.
+inline QStringView cellView(int c, int number, const HistoryRecord& record, Digits& digits)
+{
+    if (c == 0)
+        return decimal(number, digits);
+    const Column& column = kColumns[static_cast<std::size_t>(c)];
+    return column.textField ? QStringView(record.*column.textField) : decimal(record.*column.numberField, digits);
+}
+
 // The row as one text, its cells from column 0 on separated by tabs.
 inline QString rowText(int number, const HistoryRecord& record)
 {

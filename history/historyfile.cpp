@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -314,18 +315,19 @@ std::optional<HistoryRecord> toRecord(ItemAt&& itemAt)
 }
 
 // Commas and line ends (CR LF counted once): with a record taking seven, a
-// bound on the records in the bytes. Counted a kind at a time, which the
+// bound on the records in the bytes. One pass without branches, which the
 // compiler does many bytes at once.
 qsizetype separatorsIn(QByteArrayView bytes)
 {
-    const char* const begin = bytes.data();
-    const char* const end = begin + bytes.size();
-    qsizetype n = std::count(begin, end, ',') + std::count(begin, end, '\n');
-    for (const char* cr = begin; (cr = static_cast<const char*>(std::memchr(cr, '\r', size_t(end - cr)))); ++cr) {
-        if (cr + 1 == end || cr[1] != '\n')
-            ++n;
-    }
-    return n;
+    const auto* const b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    if (n == 0)
+        return 0;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i + 1 < n; ++i)
+        count += (b[i] == ',') | (b[i] == '\n') | ((b[i] == '\r') & (b[i + 1] != '\n'));
+    const unsigned char last = b[n - 1];
+    return count + ((last == ',') | (last == '\n') | (last == '\r'));
 }
 
 constexpr char kByteOrderMark[] = "\xef\xbb\xbf";
@@ -551,6 +553,7 @@ ReadReport Saver::read(const std::function<void(const HistoryRecord&)>& onRecord
     m_known = status.identity;
     m_knowsFile = status.kind == RegularFile::Kind::Regular || status.kind == RegularFile::Kind::Missing;
     m_ownFrom = -1;
+    m_lastSaved.reset();
     return report;
 }
 
@@ -564,7 +567,34 @@ SaveReport Saver::empty()
     return save(QByteArray(), Moment::AtClose);
 }
 
+Saver::Digest Saver::digestOf(QByteArrayView bytes)
+{
+    // Against accidents, not against an adversary, who could set the time
+    // back as well: a fast hash does.
+    return {bytes.size(), qHash(bytes, size_t(0x5157494d42454c))};
+}
+
+bool Saver::holdsLastSave() const
+{
+    if (!m_lastSaved || !m_knowsFile)
+        return false;
+    const RegularFile::Status status = RegularFile::probe(m_path);
+    if (status.kind != RegularFile::Kind::Regular || status.identity != m_known || status.size != m_lastSaved->size)
+        return false;
+    const RegularFile::Contents contents = RegularFile::read(m_path, kMaxFileBytes);
+    return !contents.failure && !contents.missing && digestOf(contents.bytes) == *m_lastSaved;
+}
+
 SaveReport Saver::save(const QByteArray& bytes, Moment moment)
+{
+    m_lastSaved.reset();
+    const SaveReport report = saveBytes(bytes, moment);
+    if (report.saved())
+        m_lastSaved = digestOf(bytes);
+    return report;
+}
+
+SaveReport Saver::saveBytes(const QByteArray& bytes, Moment moment)
 {
     using RegularFile::Kind;
     SaveReport report;

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // date.txt: one line per record, oldest first, seven comma-separated items
 // ("text","text",misses,"text","text","text","text", as HistoryColumns lists
@@ -147,15 +148,30 @@ public:
     // Leaves the file existing with 0 bytes (no byte-order mark).
     SaveReport empty();
 
+    // Whether the file is still the one the last save left, its bytes those
+    // it saved (the file read again and compared by digest): then a save of
+    // the same bytes has nothing to do. False after a read, a failed or
+    // deferred save, and for a file anyone else has touched since.
+    bool holdsLastSave() const;
+
     const QString& path() const { return m_path; }
 
 private:
     SaveReport save(const QByteArray& bytes, Moment moment);
+    SaveReport saveBytes(const QByteArray& bytes, Moment moment);
+
+    struct Digest {
+        qint64 size = 0;
+        size_t hash = 0;
+        friend bool operator==(const Digest&, const Digest&) = default;
+    };
+    static Digest digestOf(QByteArrayView bytes);
 
     QString m_path;
     bool m_knowsFile = false; // else whatever is there counts as the history's own
     RegularFile::Identity m_known;
     qint64 m_ownFrom = -1; // the file's bytes from here on are those this run's last save added
+    std::optional<Digest> m_lastSaved; // of the bytes the last save left in the file
 };
 
 // A save with no memory of the file: whatever is at path is the history's.

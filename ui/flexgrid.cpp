@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 #include <vector>
 
@@ -313,10 +315,13 @@ private:
         const size_t needed = m_size + more;
         if (needed > m_capacity) {
             const size_t capacity = std::max({needed, m_capacity * 2, size_t(4096)});
-            auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-            if (m_size > 0)
-                std::memcpy(grown.get(), m_bytes.get(), m_size);
-            m_bytes = std::move(grown);
+            // realloc: a large buffer grows by remapping its pages, neither
+            // copied nor touched again.
+            char* const grown = static_cast<char*>(std::realloc(m_bytes.get(), capacity));
+            if (!grown)
+                throw std::bad_alloc();
+            (void)m_bytes.release();
+            m_bytes.reset(grown);
             m_capacity = capacity;
         }
         return m_bytes.get() + m_size;
@@ -329,7 +334,9 @@ private:
         if (m_garbage < 64 * 1024 || m_garbage * 2 < m_size)
             return;
         const size_t live = m_size - m_garbage;
-        auto packed = std::make_unique_for_overwrite<char[]>(live);
+        Bytes packed(static_cast<char*>(std::malloc(std::max(live, size_t(1)))));
+        if (!packed)
+            throw std::bad_alloc();
         size_t at = 0;
         for (Row& row : m_rows) {
             if (row.size > 0)
@@ -349,9 +356,14 @@ private:
         quint32 at = 0;
     };
 
+    struct Free {
+        void operator()(char* p) const { std::free(p); }
+    };
+    using Bytes = std::unique_ptr<char, Free>;
+
     std::vector<Row> m_rows; // m_rows[0] is grid row 1
     mutable Cursor m_cursor;
-    std::unique_ptr<char[]> m_bytes;
+    Bytes m_bytes;
     size_t m_size = 0;     // bytes used, live or not
     size_t m_capacity = 0;
     size_t m_garbage = 0;  // bytes no row uses any more
@@ -507,17 +519,19 @@ void FlexGrid::setRows(int rows)
 // After rows came or went: the current row stays within them.
 void FlexGrid::rowsChanged()
 {
+    ++m_contentRevision;
     m_rows = m_model->rows.count() + 1;
     m_row = std::min(m_row, m_rows - 1);
     requestRefresh();
 }
 
-void FlexGrid::setText(const QString& text)
+void FlexGrid::setText(QStringView text)
 {
     if (m_row == 0)
-        m_model->headerText[static_cast<size_t>(m_col)] = text;
+        m_model->headerText[static_cast<size_t>(m_col)] = text.toString();
     else
         m_model->rows.setText(m_row - 1, m_col, text);
+    ++m_contentRevision;
     requestRefresh();
 }
 

@@ -51,7 +51,7 @@ public:
     }
 
     // Writes go to the current cell.
-    void setText(const QString& text);
+    void setText(QStringView text);
     void setCellAlignment(int alignment);
     int CellAlignment(int row, int col) const;
 
@@ -65,6 +65,10 @@ public:
 
     // Drops record rows 1..count (the header stays).
     void removeFirstRows(int count);
+
+    // Goes up with every write of a text and every change of the rows, so
+    // that a reader can tell the table is as it last saw it.
+    quint64 contentRevision() const { return m_contentRevision; }
 
     // The least height of a row, in points; a row is never lower than its
     // text needs either. The window asks for 11, for its 9-point text.
@@ -93,6 +97,7 @@ private:
 
     FlexGridModel* m_model;
     int m_rows = 1; // Rows(), kept here for the inline setters
+    quint64 m_contentRevision = 0;
     int m_row = 0;
     int m_col = 0;
     float m_rowHeightMin = 0;

@@ -10,6 +10,7 @@
 #include "misssound.h"
 #include "placement.h"
 #include "shutdownsignals.h"
+#include "statisticslauncher.h"
 #include "twips.h"
 
 #include "historyfile.h"
@@ -83,6 +84,8 @@ Form1::Form1(MissSoundPlayer& missSound)
     setWindowIcon(windowIconImages());
     setFixedSize(Twips::toPixels(Layout::kClientWidth), Twips::toPixels(Layout::kClientHeight));
     createControls();
+    m_statistics = new StatisticsLauncher(this, mfg_Grid);
+    connect(m_history, &HistoryTable::changed, m_statistics, &StatisticsLauncher::historyChanged);
     Form_Load();
     placeOnScreen();
 }

@@ -18,6 +18,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTimer;
+class StatisticsLauncher;
 
 // The game window, Form1 of the window's design: it owns every control and
 // the game's data for the program's life. Each handler is one event of the
@@ -103,6 +104,7 @@ private:
     bool shuttingDown() const;
 
     HistoryTable* m_history = nullptr; // the operations of mfg_Grid and date.txt
+    StatisticsLauncher* m_statistics = nullptr; // "成績を見る..." on the table, and its shortcut
     RandomSource random{0}; // the deal's generator, seeded from the clock at Load
     MissSoundPlayer& m_missSound;
 

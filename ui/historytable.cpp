@@ -55,10 +55,12 @@ QString HistoryTable::open()
     // The reader hands over no more records than the table can number.
     const auto report = m_saver.read([this](const HistoryRecord& loaded) {
         m_grid->setRows(m_rowNumber + 1);
-        centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellText(c, m_rowNumber, loaded); });
+        HistoryColumns::Digits digits;
+        centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellView(c, m_rowNumber, loaded, digits); });
         ++m_rowNumber;
     });
     m_unsaved = false;
+    m_savedRevision.reset(); // the first save compares the bytes
     // A file that could not be read, or whose unreadable lines could not be
     // kept, must never be replaced by the table.
     m_mustNotReplace = report.mustNotReplace();
@@ -123,6 +125,14 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, Histo
 {
     if (m_mustNotReplace)
         return {false, m_unsaved || pending ? HistoryMessages::notSaved(m_loadReport, m_path) : QString()};
+    // Nothing written to the table since the last save, whose file is still
+    // there as it left it: no record needs to be made again.
+    if (!pending && m_savedRevision == m_grid->contentRevision() && m_saver.holdsLastSave()) {
+        m_unsaved = false;
+        return {true, {}};
+    }
+    m_savedRevision.reset();
+    const quint64 revision = m_grid->contentRevision();
     m_grid->setVisible(false);
     // A full history makes room as append() will, its oldest kept first.
     int row = pending && recordCount() >= kMaxHistoryRecords ? 2 + recordCount() - kMaxHistoryRecords : 1;
@@ -143,6 +153,8 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, Histo
     tellKept(report);
     if (report.saved()) {
         m_unsaved = false;
+        if (!pending)
+            m_savedRevision = revision;
         return {true, {}};
     }
     if (!report.failure)
@@ -161,6 +173,7 @@ QString HistoryTable::emptyFile()
         return HistoryMessages::cannotClear(aside.failure, m_path);
     if (!aside.path.isEmpty()) // said over the emptied table
         QTimer::singleShot(0, this, [this, text = HistoryMessages::movedAside(aside.path, m_path)] { emit notice(text); });
+    m_savedRevision.reset(); // the table stays, the file does not
     const HistoryFile::SaveReport report = m_saver.empty();
     tellKept(report);
     if (report.failure)

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class FlexGrid;
 
 // The history table's operations on the window's grid and on the history
@@ -79,6 +81,9 @@ private:
     bool m_mustNotReplace = false; // the file could not be read or kept
     HistoryFile::ReadReport m_loadReport;
     bool m_unsaved = false;
+    // The grid's content revision when it held exactly what the last save
+    // left in the file.
+    std::optional<quint64> m_savedRevision;
     HistoryFile::Overflow m_overflow;
     int m_overflowed = 0;     // top rows already in the overflow file
     QString m_overflowNotice; // where they went, for the player

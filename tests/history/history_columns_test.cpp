@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 class HistoryColumnsTest : public QObject
 {
     Q_OBJECT
@@ -20,6 +22,9 @@ private slots:
         QTest::newRow("hint off, erasing on, no misses")
             << HistoryRecord{QStringLiteral("2026/12/22"), QStringLiteral("9:05:00"), 0, QStringLiteral("1:00:42"),
                              QStringLiteral("1.25秒"), QString(), QStringLiteral("○")};
+        QTest::newRow("the fewest misses (a hand-edited file)")
+            << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("0:00:00"), -32768, QStringLiteral("0:00:01"),
+                             QStringLiteral("0.02秒"), QString(), QString()};
         QTest::newRow("the most misses") << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("0:00:00"), 32767,
                                                           QStringLiteral("255:59:99"), QStringLiteral("319.98秒"),
                                                           QString(), QString()};
@@ -32,11 +37,30 @@ private slots:
         QCOMPARE(cells.size(), HistoryColumns::kCount);
         QCOMPARE(cells[0], QStringLiteral("12"));
         HistoryRecord back;
-        for (int c = 1; c < HistoryColumns::kCount; ++c) {
+        for (int c = 0; c < HistoryColumns::kCount; ++c) {
+            HistoryColumns::Digits digits;
+            QCOMPARE(HistoryColumns::cellView(c, 12, record, digits), cells[c]); // as the load makes the row
+            if (c == 0)
+                continue;
             QCOMPARE(cells[c], HistoryColumns::cellText(c, 12, record));
             HistoryColumns::kColumns[static_cast<size_t>(c)].store(back, cells[c]);
         }
         QCOMPARE(back, record);
+    }
+
+    void decimalIsQStringNumber_data()
+    {
+        QTest::addColumn<qlonglong>("value");
+        for (const qlonglong value : {0LL, 7LL, -1LL, 10LL, 32766LL, 32767LL, -32768LL, std::numeric_limits<qlonglong>::max(),
+                                      std::numeric_limits<qlonglong>::min()})
+            QTest::addRow("%lld", value) << value;
+    }
+
+    void decimalIsQStringNumber()
+    {
+        QFETCH(qlonglong, value);
+        HistoryColumns::Digits digits;
+        QCOMPARE(HistoryColumns::decimal(value, digits), QString::number(value));
     }
 
     // The file's items are the columns' fields in the columns' order, the

@@ -7,6 +7,7 @@
 
 class FlexGrid;
 class HistoryTable;
+class StatisticsLauncher;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -60,6 +61,7 @@ public:
     // The game's data.
     GameState& game() const { return m_w->game; }
     HistoryTable& history() const { return *m_w->m_history; }
+    StatisticsLauncher& statistics() const { return *m_w->m_statistics; }
     int rowNumber() const;
 
 private:

@@ -70,6 +70,8 @@ private slots:
     void appendAfterLoad_data();
     void appendAfterLoad();
     void closeAndReopenKeepsTable();
+    void saveAgainWritesWhatDiffers_data();
+    void saveAgainWritesWhatDiffers();
     void readersHearOfChanges();
     void closeWithHeaderOnlyLeavesEmptyFile();
     void closeDuringAGame_data();
@@ -244,6 +246,73 @@ void HistoryTableTest::closeAndReopenKeepsTable()
         QCOMPARE(rowOf(*drive(again).mfg_Grid(), r), before[r - 1]);
     again.close();
     QCOMPARE(folder.read(), saved);
+}
+
+// A save after a save writes nothing while the table and the file are as it
+// left them, and the table again once either is not.
+void HistoryTableTest::saveAgainWritesWhatDiffers_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("otherKept");
+    QTest::newRow("nothing") << "nothing" << false;
+    QTest::newRow("a cell written") << "cell" << false;
+    QTest::newRow("another file in its place") << "replaced" << true;
+    QTest::newRow("bytes changed in place, size and time kept") << "inPlace" << false;
+    QTest::newRow("file removed") << "removed" << false;
+}
+
+void HistoryTableTest::saveAgainWritesWhatDiffers()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, otherKept);
+    WindowFolder folder;
+    folder.write(twoRecords());
+    Form1 w;
+    // A time the file system keeps exactly, to be set back after a change.
+    const QDateTime time = QDateTime::currentDateTime().addSecs(-60);
+    const auto setTime = [&] {
+        QFile file(folder.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::fromSecsSinceEpoch(time.toSecsSinceEpoch()), QFileDevice::FileModificationTime));
+    };
+    drive(w).OverSave();
+    setTime();
+    drive(w).OverSave(); // the file as it is now is the one saved
+    drive(w).OverSave();
+    QCOMPARE(folder.read(), twoRecords());
+
+    QByteArray expected = twoRecords();
+    const QByteArray other = QByteArray(twoRecords()).replace("15:41:24", "15:41:25");
+    if (change == "cell") {
+        FlexGrid& grid = *drive(w).mfg_Grid();
+        grid.setRow(1);
+        grid.setCol(4);
+        grid.setText(QStringLiteral("9:59:59"));
+        expected.replace("0:35:07", "9:59:59");
+    } else if (change == "replaced") {
+        QVERIFY(QFile::rename(folder.path(), folder.path(QStringLiteral("old"))));
+        folder.write(other);
+    } else if (change == "inPlace") {
+        {
+            QFile file(folder.path());
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QCOMPARE(file.write(other), other.size());
+        }
+        setTime();
+        QCOMPARE(folder.read(), other);
+    } else if (change == "removed") {
+        QVERIFY(QFile::remove(folder.path()));
+    }
+    SeenBox seen;
+    if (otherKept)
+        answerNextBox(&seen); // where the other file went
+    drive(w).OverSave();
+    QCOMPARE(folder.read(), expected);
+    QCOMPARE(folder.exists(QStringLiteral("date.txt.kept-1")), otherKept);
+    if (otherKept) {
+        QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), other);
+        QVERIFY2(seen.text.contains(QStringLiteral("date.txt.kept-1")), qPrintable(seen.text));
+    }
 }
 
 // What a reader of the table (the statistics) relies on: the records as

@@ -120,22 +120,23 @@ private:
 };
 
 // Waits until the program has a window on the screen, for as long as it runs:
-// a first start on a busy machine can be slow.
+// a first start on a busy machine can be slow. A search fails when a window
+// goes while it looks (the program makes and drops windows as it starts), so
+// it is asked again until it answers.
 bool waitForWindow(Run& program)
 {
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--pid"), QString::number(program.pid())});
-    while (!search.waitForFinished(100) && search.state() != QProcess::NotRunning && program.running()) {
+    for (;;) {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                 QStringLiteral("--pid"), QString::number(program.pid())});
+        if (!search.waitForFinished(-1))
+            return false; // no xdotool
+        if (search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0)
+            return true;
+        if (!program.running())
+            return false;
+        QTest::qWait(20);
     }
-    const bool found = search.state() == QProcess::NotRunning && search.exitStatus() == QProcess::NormalExit
-                       && search.exitCode() == 0;
-    if (search.state() != QProcess::NotRunning) {
-        search.kill();
-        search.waitForFinished();
-    }
-    return found;
 }
 
 const QString kProgram = QStringLiteral(QUIMBEL_PROGRAM);

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The statistics window over a full history (32,766 records), in the game's
+// own process: opening it to its first paint (the first time with its module
+// loading, then again), an all clear with it open until the chart has
+// repainted (against the same all clear with it closed), and the memory it
+// adds and gives back.
+//
+//     statistics_bench [--runs N]
+#include "benchutil.h"
+#include "drive.h"
+#include "samplehistory.h"
+
+#include "flexgrid.h"
+#include "form1.h"
+#include "statisticslauncher.h"
+#include "windowdriver.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+
+#include <cstdio>
+#include <malloc.h>
+
+namespace {
+
+// Notes when a widget has been painted.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+QWidget* chartOf(QWidget* window)
+{
+    return window ? window->findChild<QWidget*>(QStringLiteral("chart")) : nullptr;
+}
+
+// Turns the event loop until the chart has painted; milliseconds since `timer` started.
+double untilPainted(QWidget* chart, const QElapsedTimer& timer)
+{
+    PaintWatch watch;
+    chart->installEventFilter(&watch);
+    while (!watch.painted) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        if (timer.elapsed() > 20000)
+            Bench::fail(QStringLiteral("the chart never painted"));
+    }
+    const double took = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    chart->removeEventFilter(&watch);
+    return took;
+}
+
+// Opens the window; milliseconds to its chart's first paint.
+double openToFirstPaint(Form1& w)
+{
+    QElapsedTimer timer;
+    timer.start();
+    drive(w).statistics().open();
+    QWidget* chart = chartOf(drive(w).statistics().window());
+    if (!chart)
+        Bench::fail(QStringLiteral("the statistics window did not open"));
+    return untilPainted(chart, timer);
+}
+
+void closeWindow(Form1& w)
+{
+    QPointer<QWidget> window = drive(w).statistics().window();
+    if (window)
+        window->close();
+    for (int i = 0; window && i < 1000; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (window)
+        Bench::fail(QStringLiteral("the statistics window stayed after its close"));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// One whole game up to the all clear, its box answered; the record goes to
+// the table and the file. Returns once the handler has.
+void allClear(Form1& w, int game)
+{
+    Drive::startPlay(w);
+    for (int n = 1; n <= kLastNumber; ++n) {
+        if (n == kLastNumber) {
+            drive(w).game().clockMinutes = 0;
+            drive(w).game().clockSeconds = static_cast<std::uint8_t>(30 + game % 20);
+            drive(w).game().clockHundredths = 40;
+            drive(w).Timer1_Timer();
+        }
+        const int index = Drive::buttonShowing(w, n);
+        if (index < 0)
+            Bench::fail(QStringLiteral("no button shows %1").arg(n));
+        drive(w).Command1_Click(index);
+    }
+}
+
+struct Sample {
+    qint64 heap = 0;
+    qint64 anonymousKiB = 0;
+};
+
+Sample sample()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    malloc_trim(0);
+    return {Bench::heapInUse(), Bench::memoryNow().anonymousKiB};
+}
+
+QString kib(qint64 v)
+{
+    return QStringLiteral("%1 KiB").arg(v);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    Bench::defaultToOffscreen();
+    QApplication app(argc, argv);
+    const int runs = static_cast<int>(Bench::option(QCoreApplication::arguments(), QStringLiteral("--runs"), 10, 1));
+    WindowFolder folder;
+    if (!writeSampleHistory(folder.path(), kMaxHistoryRecords))
+        Bench::fail(QStringLiteral("cannot write the history"));
+    Form1 w;
+    Drive::show(w);
+    if (drive(w).mfg_Grid()->Rows() - 1 != kMaxHistoryRecords)
+        Bench::fail(QStringLiteral("the history did not load"));
+    const QString platform = QGuiApplication::platformName();
+
+    // The first open loads the module and QCustomPlot.
+    const Sample beforeFirst = sample();
+    const double first = openToFirstPaint(w);
+    closeWindow(w);
+    const Sample afterFirst = sample();
+
+    std::vector<double> again;
+    Sample before, open, closed;
+    for (int i = 0; i < runs; ++i) {
+        before = sample();
+        again.push_back(openToFirstPaint(w));
+        open = sample();
+        closeWindow(w);
+        closed = sample();
+    }
+
+    // All clears at the limit: the oldest record makes room, the newest comes in.
+    const BoxWatch answerer;
+    drive(w).chk4_Save()->setChecked(false);
+    std::vector<double> withWindow, without;
+    for (int i = 0; i < runs; ++i) {
+        allClear(w, i);
+        QElapsedTimer timer;
+        timer.start();
+        for (int k = 0; k < 3; ++k)
+            QCoreApplication::processEvents();
+        without.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    openToFirstPaint(w);
+    QWidget* chart = chartOf(drive(w).statistics().window());
+    for (int i = 0; i < runs; ++i) {
+        allClear(w, i);
+        QElapsedTimer timer;
+        timer.start();
+        withWindow.push_back(untilPainted(chart, timer));
+    }
+    closeWindow(w);
+    // One all-clear box a game; the first game at the limit also says where its oldest record went.
+    if (answerer.seen().size() < 2 * runs)
+        Bench::fail(QStringLiteral("%1 all-clear boxes for %2 games").arg(answerer.seen().size()).arg(2 * runs));
+
+    const double added = Bench::median(withWindow) - Bench::median(without);
+    std::printf("statistics window over %d records, %d runs, platform %s\n", kMaxHistoryRecords, runs,
+                qPrintable(platform));
+    std::printf("open to first paint: first %.1f ms (module loaded), again median %.1f ms, max %.1f ms\n", first,
+                Bench::median(again), Bench::maximum(again));
+    std::printf("all clear, handler's return to idle: window closed median %.2f ms; open, to the chart painted, "
+                "median %.2f ms, max %.2f ms\n",
+                Bench::median(without), Bench::median(withWindow), Bench::maximum(withWindow));
+    std::printf("memory: first open and close %+lld KiB heap, %+lld KiB anonymous (the libraries' own)\n",
+                (afterFirst.heap - beforeFirst.heap) / 1024, afterFirst.anonymousKiB - beforeFirst.anonymousKiB);
+    std::printf("memory: open %+lld KiB heap, %+lld KiB anonymous; after its close %+lld KiB heap, %+lld KiB anonymous\n\n",
+                (open.heap - before.heap) / 1024, open.anonymousKiB - before.anonymousKiB,
+                (closed.heap - before.heap) / 1024, closed.anonymousKiB - before.anonymousKiB);
+
+    Bench::result(QStringLiteral("Statistics window, open to first paint, first time (%1, %2 records)")
+                      .arg(platform)
+                      .arg(kMaxHistoryRecords),
+                  Bench::ms(first), QStringLiteral("≤ 150 ms"), first <= 150);
+    Bench::result(QStringLiteral("Statistics window, open to first paint, again (%1)").arg(platform),
+                  QStringLiteral("median %1 (max %2)").arg(Bench::ms(Bench::median(again)), Bench::ms(Bench::maximum(again))),
+                  QStringLiteral("≤ 150 ms"), Bench::maximum(again) <= 150);
+    Bench::result(QStringLiteral("All clear with the statistics window open, figures and chart (%1)").arg(platform),
+                  QStringLiteral("median %1 more than with it closed (%2 to the chart painted)")
+                      .arg(Bench::ms(added), Bench::ms(Bench::median(withWindow))),
+                  QStringLiteral("≤ 16 ms"), added <= 16);
+    const qint64 openKiB = std::max((open.heap - before.heap) / 1024, open.anonymousKiB - before.anonymousKiB);
+    const qint64 leftKiB = std::max((closed.heap - before.heap) / 1024, closed.anonymousKiB - before.anonymousKiB);
+    Bench::result(QStringLiteral("Memory of the open statistics window (%1)").arg(platform),
+                  QStringLiteral("%1 added; %2 left after its close").arg(kib(openKiB), kib(leftKiB)),
+                  QStringLiteral("≤ 20 MiB, given back"), openKiB <= 20 * 1024 && leftKiB <= 256);
+    return 0;
+}

@@ -1,0 +1,255 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Statistics {
+
+namespace {
+
+const QString kMark = QStringLiteral("○");
+const QString kUndefined = QStringLiteral("—");
+
+// Digits only, at most `maxDigits` of them.
+std::optional<qint64> digits(QStringView text, int maxDigits)
+{
+    if (text.isEmpty() || text.size() > maxDigits)
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// "2026/12/5" (month and day with or without a leading zero); invalid when
+// it is anything else. By hand: QDate::fromString would parse its format for
+// each of tens of thousands of rows.
+QDate readDate(QStringView text)
+{
+    text = text.trimmed();
+    const qsizetype first = text.indexOf(u'/');
+    const qsizetype second = first < 0 ? -1 : text.indexOf(u'/', first + 1);
+    if (second < 0)
+        return {};
+    const auto year = digits(text.left(first), 4);
+    const auto month = digits(text.mid(first + 1, second - first - 1), 2);
+    const auto day = digits(text.mid(second + 1), 2);
+    if (!year || !month || !day)
+        return {};
+    return QDate(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day));
+}
+
+// "0.73秒" in hundredths; -1 when it is not a number of seconds.
+qint32 readPerCorrect(QStringView text)
+{
+    text = text.trimmed();
+    if (text.endsWith(u'秒'))
+        text.chop(1);
+    bool ok = false;
+    const double seconds = text.toString().toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > 1e6)
+        return -1;
+    return static_cast<qint32>(std::llround(seconds * 100));
+}
+
+// Rounds a / b to the nearest whole number, halves up; a >= 0, b > 0.
+qint64 roundedQuotient(qint64 a, qint64 b)
+{
+    return (2 * a + b) / (2 * b);
+}
+
+// The smallest trimmed mean of `count` consecutive times, and the last one.
+std::pair<std::optional<qint64>, std::optional<qint64>> averagesOf(const std::vector<qint32>& times, int count)
+{
+    if (static_cast<int>(times.size()) < count)
+        return {};
+    qint64 best = std::numeric_limits<qint64>::max();
+    qint64 current = 0;
+    for (size_t end = static_cast<size_t>(count); end <= times.size(); ++end) {
+        current = trimmedMean(times.data() + end - static_cast<size_t>(count), count);
+        best = std::min(best, current);
+    }
+    return {best, current};
+}
+
+QString timeOrUndefined(const std::optional<qint64>& hundredths)
+{
+    return hundredths ? playTimeText(*hundredths) : kUndefined;
+}
+
+} // namespace
+
+QString groupName(Group group)
+{
+    switch (group) {
+    case Group::All: return QStringLiteral("すべて");
+    case Group::HintErase: return QStringLiteral("ヒントあり・数字消しあり");
+    case Group::HintOnly: return QStringLiteral("ヒントあり・数字消しなし");
+    case Group::EraseOnly: return QStringLiteral("ヒントなし・数字消しあり");
+    case Group::Neither: return QStringLiteral("ヒントなし・数字消しなし");
+    }
+    return {};
+}
+
+Group groupOf(bool hint, bool erase)
+{
+    if (hint)
+        return erase ? Group::HintErase : Group::HintOnly;
+    return erase ? Group::EraseOnly : Group::Neither;
+}
+
+bool inGroup(const Game& game, Group group)
+{
+    return group == Group::All || groupOf(game.hint, game.erase) == group;
+}
+
+std::optional<qint64> readPlayTime(QStringView text)
+{
+    text = text.trimmed();
+    const qsizetype first = text.indexOf(u':');
+    const qsizetype second = first < 0 ? -1 : text.indexOf(u':', first + 1);
+    if (second < 0 || text.size() - second - 1 != 2 || second - first - 1 != 2)
+        return std::nullopt;
+    // Nine digits of minutes keep every sum of 32,766 times within qint64.
+    const auto minutes = digits(text.left(first), 9);
+    const auto seconds = digits(text.mid(first + 1, 2), 2);
+    const auto hundredths = digits(text.mid(second + 1), 2);
+    if (!minutes || !seconds || !hundredths || *seconds >= 60)
+        return std::nullopt;
+    return (*minutes * 60 + *seconds) * 100 + *hundredths;
+}
+
+QString playTimeText(qint64 hundredths)
+{
+    hundredths = std::max<qint64>(hundredths, 0);
+    return QStringLiteral("%1:%2:%3")
+        .arg(hundredths / 6000)
+        .arg(hundredths / 100 % 60, 2, 10, QLatin1Char('0'))
+        .arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+}
+
+std::optional<Game> readGame(int row, QStringView date, QStringView misses, QStringView playTime,
+                             QStringView perCorrect, QStringView hintMark, QStringView eraseMark)
+{
+    const auto time = readPlayTime(playTime);
+    const auto missCount = digits(misses.trimmed(), 5);
+    // The chart's axis and the sums keep to what a 32-bit count can hold.
+    if (!time || *time > std::numeric_limits<qint32>::max() || !missCount)
+        return std::nullopt;
+    Game game;
+    game.row = row;
+    game.time = static_cast<qint32>(*time);
+    game.misses = static_cast<qint32>(*missCount);
+    game.perCorrect = readPerCorrect(perCorrect);
+    game.date = readDate(date);
+    game.hint = hintMark.trimmed() == kMark;
+    game.erase = eraseMark.trimmed() == kMark;
+    return game;
+}
+
+qint64 trimmedMean(const qint32* times, int count)
+{
+    qint64 sum = 0;
+    qint32 low = times[0];
+    qint32 high = times[0];
+    for (int i = 0; i < count; ++i) {
+        sum += times[i];
+        low = std::min(low, times[i]);
+        high = std::max(high, times[i]);
+    }
+    return roundedQuotient(sum - low - high, count - 2);
+}
+
+Figures figures(const std::vector<Game>& games, Group group, const QDate& today)
+{
+    Figures f;
+    std::vector<qint32> times;
+    qint64 timeSum = 0;
+    qint64 missSum = 0;
+    for (const Game& game : games) {
+        if (!inGroup(game, group))
+            continue;
+        times.push_back(game.time);
+        timeSum += game.time;
+        missSum += game.misses;
+        // The earliest of equal bests keeps its date.
+        if (!f.best || game.time < *f.best) {
+            f.best = game.time;
+            f.bestDate = game.date;
+        }
+        if (game.perCorrect >= 0 && (!f.bestPerCorrect || game.perCorrect < *f.bestPerCorrect))
+            f.bestPerCorrect = game.perCorrect;
+        if (game.date.isValid() && game.date == today) {
+            ++f.todayGames;
+            f.todayBest = f.todayBest ? std::min<qint64>(*f.todayBest, game.time) : game.time;
+        }
+    }
+    f.games = static_cast<int>(times.size());
+    if (f.games > 0) {
+        f.meanTime = roundedQuotient(timeSum, f.games);
+        f.meanMisses = static_cast<double>(missSum) / f.games;
+    }
+    std::tie(f.bestOf5, f.currentOf5) = averagesOf(times, 5);
+    std::tie(f.bestOf12, f.currentOf12) = averagesOf(times, 12);
+    return f;
+}
+
+QList<std::pair<QString, QString>> figureTexts(const Figures& f)
+{
+    QString best = timeOrUndefined(f.best);
+    if (f.best && f.bestDate.isValid())
+        best += QStringLiteral("（%1）").arg(f.bestDate.toString(QStringLiteral("yyyy/M/d")));
+    const QString perCorrect = f.bestPerCorrect
+        ? QStringLiteral("%1.%2秒").arg(*f.bestPerCorrect / 100).arg(*f.bestPerCorrect % 100, 2, 10, QLatin1Char('0'))
+        : kUndefined;
+    const QString misses = f.meanMisses ? QString::number(*f.meanMisses, 'f', 2) : kUndefined;
+    return {
+        {QStringLiteral("ゲーム数"), QString::number(f.games)},
+        {QStringLiteral("ベスト"), best},
+        {QStringLiteral("平均プレイ時間"), timeOrUndefined(f.meanTime)},
+        {QStringLiteral("平均ミス数"), misses},
+        {QStringLiteral("現在の5回平均"), timeOrUndefined(f.currentOf5)},
+        {QStringLiteral("ベスト5回平均"), timeOrUndefined(f.bestOf5)},
+        {QStringLiteral("現在の12回平均"), timeOrUndefined(f.currentOf12)},
+        {QStringLiteral("ベスト12回平均"), timeOrUndefined(f.bestOf12)},
+        {QStringLiteral("ベスト 1正解当り"), perCorrect},
+        {QStringLiteral("今日のゲーム数"), QString::number(f.todayGames)},
+        {QStringLiteral("今日のベスト"), timeOrUndefined(f.todayBest)},
+    };
+}
+
+QString unreadableText(int count)
+{
+    return count > 0 ? QStringLiteral("%1 件の記録は数値として読めないため除いています").arg(count) : QString();
+}
+
+Series series(const std::vector<Game>& games, Group group)
+{
+    Series s;
+    std::vector<qint32> times;
+    qint32 best = 0;
+    for (const Game& game : games) {
+        if (!inGroup(game, group))
+            continue;
+        times.push_back(game.time);
+        best = times.size() == 1 ? game.time : std::min(best, game.time);
+        const double x = static_cast<double>(times.size());
+        s.x.push_back(x);
+        s.seconds.push_back(game.time / 100.0);
+        s.bestSoFar.push_back(best / 100.0);
+        s.misses.push_back(game.misses);
+        s.rows.push_back(game.row);
+        if (times.size() >= 12) {
+            s.averageX.push_back(x);
+            s.averageOf12.push_back(trimmedMean(times.data() + times.size() - 12, 12) / 100.0);
+        }
+    }
+    return s;
+}
+
+} // namespace Statistics

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+// The player's figures and the chart's series, made from the history table's
+// rows. Times are whole hundredths of a second, as the play clock counts them.
+namespace Statistics {
+
+// Which options a game was played with, from its ヒント and 数字消し marks:
+// times with and without them do not compare.
+enum class Group { All, HintErase, HintOnly, EraseOnly, Neither };
+inline constexpr std::array<Group, 5> kGroups{Group::All, Group::HintErase, Group::HintOnly, Group::EraseOnly,
+                                              Group::Neither};
+QString groupName(Group group);
+
+// One history row that reads as a game.
+struct Game {
+    int row = 0;             // the table's row number, from 1
+    qint32 time = 0;         // play time, hundredths
+    qint32 misses = 0;
+    qint32 perCorrect = -1;  // 1正解当り in hundredths of a second; -1 when it does not read
+    QDate date;              // invalid when the date does not read
+    bool hint = false;       // the ヒント mark
+    bool erase = false;      // the 数字消し mark
+};
+
+bool inGroup(const Game& game, Group group);
+// The group a game of these marks belongs to (never All).
+Group groupOf(bool hint, bool erase);
+
+// "m:ss:hh" as the clock shows it (minutes without a leading zero), as
+// hundredths; nothing when the text is anything else.
+std::optional<qint64> readPlayTime(QStringView text);
+// Hundredths as "m:ss:hh".
+QString playTimeText(qint64 hundredths);
+
+// A row's cells (the history table's columns 1 to 7 but the time of day);
+// nothing when its play time or misses do not read as numbers.
+std::optional<Game> readGame(int row, QStringView date, QStringView misses, QStringView playTime,
+                             QStringView perCorrect, QStringView hintMark, QStringView eraseMark);
+
+// The mean of `count` times with the best and the worst dropped, to the
+// nearest hundredth (halves up); count is at least 3.
+qint64 trimmedMean(const qint32* times, int count);
+
+// A group's figures. Empty optionals are the figures that are not defined:
+// an empty group, fewer games than an average needs, no game today.
+struct Figures {
+    int games = 0;
+    std::optional<qint64> best;
+    QDate bestDate;
+    std::optional<qint32> bestPerCorrect;
+    std::optional<qint64> meanTime;
+    std::optional<double> meanMisses;
+    std::optional<qint64> currentOf5, bestOf5, currentOf12, bestOf12;
+    int todayGames = 0;
+    std::optional<qint64> todayBest;
+};
+
+Figures figures(const std::vector<Game>& games, Group group, const QDate& today);
+
+// The figures as the window lists them, in four lines of columns: a label
+// and a value, "—" for what is not defined.
+QList<std::pair<QString, QString>> figureTexts(const Figures& figures);
+
+// The line that says how many rows were left out, or empty when none were.
+QString unreadableText(int count);
+
+// The chart of a group, one entry a game in order; x is the game's number
+// in the group, from 1. The running average of 12 starts at the 12th game.
+struct Series {
+    std::vector<double> x;
+    std::vector<double> seconds;    // play time
+    std::vector<double> bestSoFar;  // seconds
+    std::vector<double> misses;
+    std::vector<double> averageX;   // from the 12th game on
+    std::vector<double> averageOf12; // seconds
+    std::vector<int> rows;          // the table's row of each game
+};
+
+Series series(const std::vector<Game>& games, Group group);
+
+} // namespace Statistics

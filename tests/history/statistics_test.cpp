@@ -1,0 +1,251 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The player's figures against hand-made histories. A game is one short
+// line: "play-time misses hint erase date", a mark written "○" or "-".
+#include "statistics.h"
+
+#include <QTest>
+
+using namespace Statistics;
+
+namespace {
+
+const QDate kToday(2026, 12, 25);
+
+std::vector<Game> gamesOf(const QStringList& lines, int* unreadable = nullptr)
+{
+    std::vector<Game> games;
+    int row = 0;
+    for (const QString& line : lines) {
+        const QStringList f = line.split(u' ');
+        const QString mark = QStringLiteral("○");
+        const auto game = readGame(++row, f.value(4, QStringLiteral("2026/12/1")), f.value(1, QStringLiteral("0")),
+                                   f.value(0), QStringLiteral("0.73秒"), f.value(2) == mark ? mark : QString(),
+                                   f.value(3) == mark ? mark : QString());
+        if (game)
+            games.push_back(*game);
+        else if (unreadable)
+            ++*unreadable;
+    }
+    return games;
+}
+
+// The value shown beside a figure's label.
+QString shown(const Figures& f, const QString& label)
+{
+    for (const auto& [l, value] : figureTexts(f)) {
+        if (l == label)
+            return value;
+    }
+    return QStringLiteral("no figure %1").arg(label);
+}
+
+QString text(const std::optional<qint64>& hundredths)
+{
+    return hundredths ? playTimeText(*hundredths) : QStringLiteral("—");
+}
+
+} // namespace
+
+class StatisticsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void averages_data()
+    {
+        QTest::addColumn<QStringList>("games");
+        QTest::addColumn<QString>("currentOf5");
+        QTest::addColumn<QString>("bestOf5");
+        QTest::addColumn<QString>("currentOf12");
+        QTest::addColumn<QString>("bestOf12");
+        QTest::addColumn<QString>("best");
+        QTest::addColumn<QString>("mean");
+
+        QTest::newRow("no games") << QStringList() << "—" << "—" << "—" << "—" << "—" << "—";
+        QTest::newRow("four: fewer than 5")
+            << QStringList({"0:30:00", "0:40:00", "0:35:00", "0:50:00"}) << "—" << "—" << "—" << "—" << "0:30:00" << "0:38:75";
+        QTest::newRow("exactly 5: the best and the worst dropped")
+            << QStringList({"0:30:00", "0:40:00", "0:35:00", "0:50:00", "0:20:00"}) << "0:35:00" << "0:35:00" << "—" << "—"
+            << "0:20:00" << "0:35:00";
+        QTest::newRow("5 with ties at both ends: one of each dropped")
+            << QStringList({"0:20:00", "0:40:00", "0:30:00", "0:20:00", "0:40:00"}) << "0:30:00" << "0:30:00" << "—" << "—"
+            << "0:20:00" << "0:30:00";
+        QTest::newRow("5 all equal") << QStringList({"1:02:03", "1:02:03", "1:02:03", "1:02:03", "1:02:03"}) << "1:02:03"
+                                     << "1:02:03" << "—" << "—" << "1:02:03" << "1:02:03";
+        QTest::newRow("6: the current is the last 5, the best the earlier")
+            << QStringList({"0:10:00", "0:10:00", "0:10:00", "0:10:00", "0:10:00", "0:40:00"}) << "0:10:00" << "0:10:00"
+            << "—" << "—" << "0:10:00" << "0:15:00";
+        QTest::newRow("6: getting faster")
+            << QStringList({"0:50:00", "0:40:00", "0:40:00", "0:40:00", "0:40:00", "0:10:00"}) << "0:40:00" << "0:40:00"
+            << "—" << "—" << "0:10:00" << "0:36:67";
+        QTest::newRow("exactly 12: 1 to 12 seconds, 2 to 11 averaged")
+            << QStringList({"0:01:00", "0:02:00", "0:03:00", "0:04:00", "0:05:00", "0:06:00", "0:07:00", "0:08:00",
+                      "0:09:00", "0:10:00", "0:11:00", "0:12:00"})
+            << "0:10:00" << "0:03:00" << "0:06:50" << "0:06:50" << "0:01:00" << "0:06:50";
+        QTest::newRow("12: a half hundredth rounds up")
+            << QStringList({"0:00:00", "0:00:01", "0:00:01", "0:00:01", "0:00:01", "0:00:01", "0:00:00", "0:00:00",
+                      "0:00:00", "0:00:00", "0:00:00", "0:00:09"})
+            << "0:00:00" << "0:00:00" << "0:00:01" << "0:00:01" << "0:00:00" << "0:00:01";
+        QTest::newRow("13: the best 12 are the first")
+            << QStringList({"0:20:00", "0:20:00", "0:20:00", "0:20:00", "0:20:00", "0:20:00", "0:20:00", "0:20:00",
+                      "0:20:00", "0:20:00", "0:20:00", "0:20:00", "2:00:00"})
+            << "0:20:00" << "0:20:00" << "0:20:00" << "0:20:00" << "0:20:00" << "0:27:69";
+        QTest::newRow("the clock's limit and the least time")
+            << QStringList({"255:59:99", "0:00:00", "255:59:99", "0:00:00", "255:59:99"}) << "170:39:99" << "170:39:99"
+            << "—" << "—" << "0:00:00" << "153:35:99";
+    }
+
+    void averages()
+    {
+        QFETCH(QStringList, games);
+        QFETCH(QString, currentOf5);
+        QFETCH(QString, bestOf5);
+        QFETCH(QString, currentOf12);
+        QFETCH(QString, bestOf12);
+        QFETCH(QString, best);
+        QFETCH(QString, mean);
+        const Figures f = figures(gamesOf(games), Group::All, kToday);
+        QCOMPARE(f.games, games.size());
+        QCOMPARE(text(f.currentOf5), currentOf5);
+        QCOMPARE(text(f.bestOf5), bestOf5);
+        QCOMPARE(text(f.currentOf12), currentOf12);
+        QCOMPARE(text(f.bestOf12), bestOf12);
+        QCOMPARE(text(f.best), best);
+        QCOMPARE(text(f.meanTime), mean);
+    }
+
+    // Which games each group holds, and what it says of them.
+    void groups_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("games");
+        QTest::addColumn<QString>("best");
+        QTest::addColumn<QString>("meanMisses");
+
+        QTest::newRow("all") << int(Group::All) << 6 << "0:30:00" << "2.33";
+        QTest::newRow("hint and erase") << int(Group::HintErase) << 2 << "0:31:00" << "2.00";
+        QTest::newRow("hint only") << int(Group::HintOnly) << 1 << "0:30:00" << "6.00";
+        QTest::newRow("erase only") << int(Group::EraseOnly) << 3 << "0:40:00" << "1.33";
+        QTest::newRow("neither: empty") << int(Group::Neither) << 0 << "—" << "—";
+    }
+
+    void groups()
+    {
+        QFETCH(int, group);
+        QFETCH(int, games);
+        QFETCH(QString, best);
+        QFETCH(QString, meanMisses);
+        const auto history = gamesOf({"0:31:00 1 ○ ○", "0:30:00 6 ○ -", "0:40:00 0 - ○", "0:35:00 3 ○ ○",
+                                    "0:41:00 2 - ○", "0:42:00 2 - ○"});
+        const Figures f = figures(history, Group(group), kToday);
+        QCOMPARE(f.games, games);
+        QCOMPARE(text(f.best), best);
+        QCOMPARE(shown(f, QStringLiteral("平均ミス数")), meanMisses);
+        const Series s = series(history, Group(group));
+        QCOMPARE(int(s.x.size()), f.games);
+        QCOMPARE(int(s.seconds.size()), f.games);
+        QCOMPARE(int(s.misses.size()), f.games);
+        for (size_t i = 0; i < s.rows.size(); ++i) {
+            QVERIFY(inGroup(history[size_t(s.rows[i] - 1)], Group(group)));
+            QCOMPARE(s.x[i], double(i + 1));
+        }
+    }
+
+    void today()
+    {
+        const auto games = gamesOf({"0:20:00 0 - - 2026/12/24", "0:50:00 0 - - 2026/12/25", "0:45:00 0 - - 2026/12/25",
+                                    "0:10:00 0 ○ - 2026/12/25", "0:30:00 0 - - 2026/12/26", "0:40:00 0 - - 2026/13/25",
+                                    "0:40:00 0 - - 25/12/2026", "0:40:00 0 - - 2026/012/25"});
+        Figures f = figures(games, Group::Neither, kToday);
+        QCOMPARE(f.todayGames, 2);
+        QCOMPARE(text(f.todayBest), QStringLiteral("0:45:00"));
+        QCOMPARE(f.bestDate, QDate(2026, 12, 24));
+        QCOMPARE(shown(f, QStringLiteral("ベスト")), QStringLiteral("0:20:00（2026/12/24）"));
+        f = figures(games, Group::Neither, QDate(2027, 1, 1));
+        QCOMPARE(f.todayGames, 0);
+        QCOMPARE(shown(f, QStringLiteral("今日のベスト")), QStringLiteral("—"));
+    }
+
+    // A row whose play time or misses do not read as numbers is no game.
+    void unreadableRows_data()
+    {
+        QTest::addColumn<QString>("playTime");
+        QTest::addColumn<QString>("misses");
+        QTest::addColumn<bool>("reads");
+
+        QTest::newRow("the clock's text") << "0:35:07" << "3" << true;
+        QTest::newRow("blanks around") << " 12:00:99 " << " 0 " << true;
+        QTest::newRow("the clock's limit") << "255:59:99" << "32767" << true;
+        QTest::newRow("empty time") << "" << "3" << false;
+        QTest::newRow("words") << "はやい" << "3" << false;
+        QTest::newRow("no hundredths") << "35:07" << "3" << false;
+        QTest::newRow("one-digit seconds") << "0:5:07" << "3" << false;
+        QTest::newRow("60 seconds") << "0:60:00" << "3" << false;
+        QTest::newRow("a sign") << "-0:35:07" << "3" << false;
+        QTest::newRow("a decimal point") << "0:35.5:07" << "3" << false;
+        QTest::newRow("too many minutes") << "99999999999:00:00" << "3" << false;
+        QTest::newRow("negative misses") << "0:35:07" << "-1" << false;
+        QTest::newRow("empty misses") << "0:35:07" << "" << false;
+        QTest::newRow("fractional misses") << "0:35:07" << "1.5" << false;
+        QTest::newRow("misses as words") << "0:35:07" << "nan" << false;
+    }
+
+    void unreadableRows()
+    {
+        QFETCH(QString, playTime);
+        QFETCH(QString, misses);
+        QFETCH(bool, reads);
+        const auto game = readGame(1, u"2026/12/25", misses, playTime, u"0.73秒", u"○", u"");
+        QCOMPARE(game.has_value(), reads);
+    }
+
+    void unreadableRowsAreCountedAndLeftOut()
+    {
+        int unreadable = 0;
+        const auto games = gamesOf({"0:31:00 1", "x 1", "0:30:00 y", "inf 0", "0:29:00 2"}, &unreadable);
+        QCOMPARE(unreadable, 3);
+        const Figures f = figures(games, Group::All, kToday);
+        QCOMPARE(f.games, 2);
+        QCOMPARE(text(f.meanTime), QStringLiteral("0:30:00"));
+        QCOMPARE(unreadableText(unreadable), QStringLiteral("3 件の記録は数値として読めないため除いています"));
+        QCOMPARE(unreadableText(0), QString());
+        // What is shown never is a NaN, an infinity or a negative number.
+        for (const Figures& any : {f, figures({}, Group::All, kToday)}) {
+            for (const auto& [label, value] : figureTexts(any)) {
+                QVERIFY2(!value.contains(u'-') && !value.contains(QLatin1String("nan"), Qt::CaseInsensitive)
+                             && !value.contains(QLatin1String("inf"), Qt::CaseInsensitive),
+                         qPrintable(label + u' ' + value));
+            }
+        }
+    }
+
+    void bestPerCorrect()
+    {
+        std::vector<Game> games;
+        int row = 0;
+        for (const char* perCorrect : {"0.92秒", "1.02秒", "", "x秒", "0.91秒"})
+            games.push_back(*readGame(++row, u"2026/12/25", u"0", u"0:44:07", QString::fromUtf8(perCorrect), u"", u""));
+        QCOMPARE(shown(figures(games, Group::All, kToday), QStringLiteral("ベスト 1正解当り")), QStringLiteral("0.91秒"));
+    }
+
+    // The running average of 12 and the best so far, game by game.
+    void chartSeries()
+    {
+        QStringList lines;
+        for (int i = 0; i < 14; ++i)
+            lines << playTimeText(6000 - i * 100);
+        lines[5] = QStringLiteral("0:10:00");
+        const Series s = series(gamesOf(lines), Group::All);
+        QCOMPARE(int(s.x.size()), 14);
+        QCOMPARE(s.bestSoFar[4], 56.0);
+        QCOMPARE(s.bestSoFar[5], 10.0);
+        QCOMPARE(s.bestSoFar[13], 10.0);
+        QCOMPARE(int(s.averageX.size()), 3);
+        QCOMPARE(s.averageX.front(), 12.0);
+        // Games 1 to 12 less 0:10:00 and 1:00:00: 59 ... 49 without 55.
+        QCOMPARE(s.averageOf12.front(), (59 + 58 + 57 + 56 + 54 + 53 + 52 + 51 + 50 + 49) / 10.0);
+    }
+};
+
+QTEST_GUILESS_MAIN(StatisticsTest)
+#include "statistics_test.moc"

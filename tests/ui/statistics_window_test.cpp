@@ -1,0 +1,554 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The statistics window on the real game window: how it opens, that it
+// follows the history table, and what its chart holds.
+#include "fixture.h"
+
+#include "flexgrid.h"
+#include "statisticslauncher.h"
+
+#include <qcustomplot.h>
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFileDialog>
+#include <QFontInfo>
+#include <QMenu>
+#include <QRawFont>
+#include <QScreen>
+#include <QToolTip>
+
+namespace {
+
+// Games in code page 932: "○" is 81 9B, "秒" is 95 62. Marks (hint, erase):
+// row 1 (○, ), 2 (○, ○), 3 (, ), 4 (○, ), 5 (, ○), 6 an unreadable play
+// time, 7 (○, ). The newest readable game has the hint only.
+const QByteArray kHistory = "\"2026/12/20\",\"20:14:03\",4,\"1:12:45\",\"1.50\x95\x62\",\"\x81\x9b\",\"\"\r\n"
+                            "\"2026/12/20\",\"21:02:51\",2,\"0:58:09\",\"1.21\x95\x62\",\"\x81\x9b\",\"\x81\x9b\"\r\n"
+                            "\"2026/12/21\",\"7:45:30\",0,\"0:49:62\",\"1.02\x95\x62\",\"\",\"\"\r\n"
+                            "\"2026/12/22\",\"12:30:18\",1,\"0:44:07\",\"0.92\x95\x62\",\"\x81\x9b\",\"\"\r\n"
+                            "\"2026/12/22\",\"12:31:00\",3,\"0:50:00\",\"1.04\x95\x62\",\"\",\"\x81\x9b\"\r\n"
+                            "\"2026/12/23\",\"9:00:00\",0,\"fast\",\"0.00\x95\x62\",\"\x81\x9b\",\"\"\r\n"
+                            "\"2026/12/23\",\"9:10:00\",5,\"0:40:00\",\"0.83\x95\x62\",\"\x81\x9b\",\"\"\r\n";
+
+QString figure(QWidget* window, const QString& name)
+{
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->objectName().startsWith(QLatin1String("figure")) && label->accessibleName() == name)
+            return label->text();
+    }
+    return QStringLiteral("no figure %1").arg(name);
+}
+
+QCPGraph* graphNamed(QCustomPlot* plot, const QString& name)
+{
+    for (int i = 0; i < plot->graphCount(); ++i) {
+        if (plot->graph(i)->name() == name)
+            return plot->graph(i);
+    }
+    return nullptr;
+}
+
+template <typename Container>
+QList<double> valuesOf(const Container& data)
+{
+    QList<double> values;
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        values << it->mainValue();
+    return values;
+}
+
+template <typename Container>
+QList<double> keysOf(const Container& data)
+{
+    QList<double> keys;
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        keys << it->mainKey();
+    return keys;
+}
+
+// Plays a whole game through the board's handlers; a BoxWatch answers its boxes.
+void playAGame(Form1& w)
+{
+    startPlay(w);
+    for (int n = 1; n <= kBoardSize; ++n) {
+        if (n == kBoardSize) {
+            drive(w).game().clockMinutes = 0;
+            drive(w).game().clockSeconds = 33;
+            drive(w).game().clockHundredths = 31; // the tick makes it 0:33:32
+            drive(w).Timer1_Timer();
+        }
+        if (!pressNumber(w, n))
+            return;
+    }
+}
+
+QMenu* openMenu()
+{
+    QMenu* menu = nullptr;
+    const bool open = QTest::qWaitFor([&menu] {
+        menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        return menu && menu->isVisible();
+    });
+    return open ? menu : nullptr;
+}
+
+QComboBox* groupBox(QWidget* window)
+{
+    return window->findChild<QComboBox*>(QStringLiteral("group"));
+}
+
+} // namespace
+
+class StatisticsWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Qt's own file dialog, which a test can answer, also where the
+    // platform's (Windows') would open.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
+    void init() { m_folder = std::make_unique<WindowFolder>(); }
+    void cleanup()
+    {
+        m_window.reset();
+        m_folder.reset();
+    }
+
+    void opensFromTheTablesMenu_data();
+    void opensFromTheTablesMenu();
+    void opensFromTheShortcutAndRaisesWhenOpen();
+    void opensOnTheNewestGamesGroup();
+    void chartHoldsExactlyTheGroupsGames_data();
+    void chartHoldsExactlyTheGroupsGames();
+    void clearedGameAppearsAtOnce();
+    void unsavedGameAddsNothing();
+    void clearEmptiesIt();
+    void fullHistoryDropsItsOldestInTheChartToo();
+    void hoveringAPointShowsItsRow();
+    void savesThePicture();
+    void closingTheGameEndsTheProgram();
+    void japaneseTextsInAJapaneseFace();
+    void fitsBesideTheGameWindow();
+    void missingModuleIsSaid();
+
+private:
+    Form1& shown(const QByteArray& history = kHistory)
+    {
+        m_folder->write(history);
+        m_window = std::make_unique<Form1>();
+        m_window->show();
+        [this] { QVERIFY(QTest::qWaitForWindowExposed(m_window.get())); }();
+        return *m_window;
+    }
+    QWidget* opened(Form1& w)
+    {
+        drive(w).statistics().open();
+        QWidget* window = drive(w).statistics().window();
+        if (window)
+            [window] { QVERIFY(QTest::qWaitForWindowExposed(window)); }();
+        return window;
+    }
+
+    std::unique_ptr<WindowFolder> m_folder;
+    std::unique_ptr<Form1> m_window;
+};
+
+void StatisticsWindowTest::opensFromTheTablesMenu_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("right click") << "mouse";
+    QTest::newRow("menu key") << "menu";
+    QTest::newRow("shift+F10") << "shift+F10";
+}
+
+void StatisticsWindowTest::opensFromTheTablesMenu()
+{
+    QFETCH(QString, how);
+    Form1& w = shown();
+    FlexGrid* table = drive(w).mfg_Grid();
+    table->setFocus();
+    if (how == QLatin1String("mouse")) {
+        const QPoint at(40, 30);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, table->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(table->viewport(), &event);
+    } else if (how == QLatin1String("menu")) {
+        QTest::keyClick(table, Qt::Key_Menu);
+    } else {
+        QTest::keyClick(table, Qt::Key_F10, Qt::ShiftModifier);
+    }
+    QMenu* menu = openMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu->actions().size(), 1);
+    QAction* item = menu->actions().constFirst();
+    QCOMPARE(item->text(), QStringLiteral("成績を見る..."));
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QVERIFY(item->isShortcutVisibleInContextMenu());
+    QVERIFY(!drive(w).statistics().window());
+    if (how == QLatin1String("mouse")) {
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
+    } else {
+        // From the keyboard the item is chosen already.
+        QCOMPARE(menu->activeAction(), item);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+    QWidget* window = drive(w).statistics().window();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QCOMPARE(window->windowTitle(), QStringLiteral("成績"));
+    QVERIFY(!window->isModal());
+    // The game goes on beside it.
+    startPlay(w);
+    QVERIFY(drive(w).Command1(0)->isEnabled());
+}
+
+void StatisticsWindowTest::opensFromTheShortcutAndRaisesWhenOpen()
+{
+    Form1& w = shown();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
+    QPointer<QWidget> first = drive(w).statistics().window();
+    QVERIFY(first);
+    QVERIFY(QTest::qWaitForWindowExposed(first));
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(drive(w).Command1(3), Qt::Key_T, Qt::ControlModifier);
+    QCOMPARE(drive(w).statistics().window(), first.data());
+    QVERIFY(QTest::qWaitForWindowActive(first));
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        windows += top->isVisible() && top->windowTitle() == QStringLiteral("成績");
+    QCOMPARE(windows, 1);
+    // Closed, it is gone; the shortcut makes a new one.
+    first->close();
+    QTRY_VERIFY(!first);
+    QVERIFY(!drive(w).statistics().window());
+    drive(w).statistics().open();
+    QVERIFY(drive(w).statistics().window());
+}
+
+void StatisticsWindowTest::opensOnTheNewestGamesGroup()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    QCOMPARE(groupBox(window)->currentText(), QStringLiteral("ヒントあり・数字消しなし"));
+    QCOMPARE(figure(window, QStringLiteral("ゲーム数")), QStringLiteral("3"));
+    QCOMPARE(figure(window, QStringLiteral("ベスト")), QStringLiteral("0:40:00（2026/12/23）"));
+    QCOMPARE(figure(window, QStringLiteral("現在の5回平均")), QStringLiteral("—"));
+    auto* unreadable = window->findChild<QLabel*>(QStringLiteral("unreadable"));
+    QVERIFY(unreadable->isVisible());
+    QCOMPARE(unreadable->text(), QStringLiteral("1 件の記録は数値として読めないため除いています"));
+    QCOMPARE(groupBox(window)->count(), 5);
+    QCOMPARE(groupBox(window)->itemText(0), QStringLiteral("すべて"));
+}
+
+void StatisticsWindowTest::chartHoldsExactlyTheGroupsGames_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QList<double>>("seconds");
+    QTest::addColumn<QList<double>>("misses");
+    QTest::newRow("all") << "すべて" << QList<double>{72.45, 58.09, 49.62, 44.07, 50.0, 40.0}
+                         << QList<double>{4, 2, 0, 1, 3, 5};
+    QTest::newRow("hint only") << "ヒントあり・数字消しなし" << QList<double>{72.45, 44.07, 40.0}
+                               << QList<double>{4, 1, 5};
+    QTest::newRow("hint and erase") << "ヒントあり・数字消しあり" << QList<double>{58.09} << QList<double>{2};
+    QTest::newRow("erase only") << "ヒントなし・数字消しあり" << QList<double>{50.0} << QList<double>{3};
+    QTest::newRow("neither") << "ヒントなし・数字消しなし" << QList<double>{49.62} << QList<double>{0};
+}
+
+void StatisticsWindowTest::chartHoldsExactlyTheGroupsGames()
+{
+    QFETCH(QString, group);
+    QFETCH(QList<double>, seconds);
+    QFETCH(QList<double>, misses);
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    groupBox(window)->setCurrentText(group);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QVERIFY(plot);
+    QList<double> numbers;
+    for (int i = 1; i <= seconds.size(); ++i)
+        numbers << i;
+    QCPGraph* times = graphNamed(plot, QStringLiteral("プレイ時間"));
+    QVERIFY(times);
+    QCOMPARE(keysOf(times->data()), numbers);
+    QCOMPARE(valuesOf(times->data()), seconds);
+    QCOMPARE(keysOf(graphNamed(plot, QStringLiteral("ミス"))->data()), numbers);
+    QCOMPARE(valuesOf(graphNamed(plot, QStringLiteral("ミス"))->data()), misses);
+    QList<double> best;
+    for (double s : seconds)
+        best << (best.isEmpty() ? s : std::min(best.last(), s));
+    QCOMPARE(valuesOf(graphNamed(plot, QStringLiteral("ベスト"))->data()), best);
+    // Fewer than 12 games: no running average yet.
+    QCOMPARE(graphNamed(plot, QStringLiteral("12回平均"))->dataCount(), 0);
+    QCOMPARE(figure(window, QStringLiteral("ゲーム数")), QString::number(seconds.size()));
+}
+
+void StatisticsWindowTest::clearedGameAppearsAtOnce()
+{
+    const BoxWatch boxes;
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QCPGraph* times = graphNamed(plot, QStringLiteral("プレイ時間"));
+    QCOMPARE(times->dataCount(), 3);
+    playAGame(w); // hint on, erase off: the group shown
+    QTRY_COMPARE(times->dataCount(), 4);
+    QCOMPARE(valuesOf(times->data()).last(), 33.32);
+    QCOMPARE(figure(window, QStringLiteral("ベスト")).left(7), QStringLiteral("0:33:32"));
+    QCOMPARE(figure(window, QStringLiteral("今日のゲーム数")), QStringLiteral("1"));
+    QCOMPARE(figure(window, QStringLiteral("今日のベスト")), QStringLiteral("0:33:32"));
+}
+
+void StatisticsWindowTest::unsavedGameAddsNothing()
+{
+    const BoxWatch boxes;
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    drive(w).chk4_Save()->setChecked(true);
+    playAGame(w);
+    drive(w).chk4_Save()->setChecked(false);
+    playAGame(w);
+    QTRY_COMPARE(drive(w).mfg_Grid()->Rows(), 9);
+    QTRY_COMPARE(graphNamed(plot, QStringLiteral("プレイ時間"))->dataCount(), 4);
+    QCOMPARE(figure(window, QStringLiteral("今日のゲーム数")), QStringLiteral("1"));
+}
+
+void StatisticsWindowTest::clearEmptiesIt()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    groupBox(window)->setCurrentText(QStringLiteral("すべて"));
+    answerNextBox(nullptr, QStringLiteral("はい(&Y)"));
+    drive(w).cmdDel_Click();
+    QTRY_COMPARE(figure(window, QStringLiteral("ゲーム数")), QStringLiteral("0"));
+    for (int i = 0; i < plot->plottableCount(); ++i)
+        QCOMPARE(plot->plottable(i)->interface1D()->dataCount(), 0);
+    QCOMPARE(figure(window, QStringLiteral("ベスト")), QStringLiteral("—"));
+    QCOMPARE(figure(window, QStringLiteral("平均プレイ時間")), QStringLiteral("—"));
+    QVERIFY(!window->findChild<QLabel*>(QStringLiteral("unreadable"))->isVisible());
+}
+
+void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
+{
+    const BoxWatch boxes;
+    // A full history of one group, each game a hundredth slower than the last.
+    QByteArray history;
+    for (int i = 0; i < kMaxHistoryRecords; ++i) {
+        const int t = 6000 + i;
+        history += "\"2026/12/1\",\"10:00:00\"," + QByteArray::number(i % 7) + ",\""
+            + QStringLiteral("%1:%2:%3")
+                  .arg(t / 6000)
+                  .arg(t / 100 % 60, 2, 10, QLatin1Char('0'))
+                  .arg(t % 100, 2, 10, QLatin1Char('0'))
+                  .toLatin1()
+            + "\",\"1.25\x95\x62\",\"\",\"\"\r\n";
+    }
+    Form1& w = shown(history);
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QCPGraph* times = graphNamed(plot, QStringLiteral("プレイ時間"));
+    QCOMPARE(times->dataCount(), kMaxHistoryRecords);
+    QCOMPARE(figure(window, QStringLiteral("ベスト")), QStringLiteral("1:00:00（2026/12/1）"));
+    drive(w).chk1_next()->setChecked(true); // no hint: the group shown
+    playAGame(w);
+    // The all clear's box, then the one that says the oldest record was kept aside.
+    QTRY_COMPARE(boxes.seen().size(), 2);
+    QTRY_COMPARE(figure(window, QStringLiteral("ベスト")).left(7), QStringLiteral("0:33:32"));
+    QCOMPARE(times->dataCount(), kMaxHistoryRecords);
+    QCOMPARE(times->data()->at(0)->value, 60.01);
+    QCOMPARE(times->data()->at(kMaxHistoryRecords - 1)->value, 33.32);
+    QCOMPARE(graphNamed(plot, QStringLiteral("12回平均"))->dataCount(), kMaxHistoryRecords - 11);
+    // The ranges: every game, the last 1,000, the last 100.
+    auto* range = window->findChild<QComboBox*>(QStringLiteral("range"));
+    QCOMPARE(range->count(), 3);
+    const QList<double> lowest{0.5, kMaxHistoryRecords - 999.5, kMaxHistoryRecords - 99.5};
+    for (int i = 0; i < 3; ++i) {
+        range->setCurrentIndex(i);
+        QCOMPARE(plot->xAxis->range().lower, lowest[i]);
+        QCOMPARE(plot->xAxis->range().upper, kMaxHistoryRecords + 0.5);
+        // The slowest game shown stays within the axis.
+        QVERIFY(plot->yAxis->range().upper >= 60 + (kMaxHistoryRecords - 1) / 100.0);
+    }
+}
+
+void StatisticsWindowTest::hoveringAPointShowsItsRow()
+{
+    Form1& w = shown();
+    auto* window = opened(w);
+    QVERIFY(window);
+    groupBox(window)->setCurrentText(QStringLiteral("すべて"));
+    auto* plot = window->findChild<QCustomPlot*>();
+    // The fourth game, 0:44:07 on 2026/12/22.
+    const QPoint at(qRound(plot->xAxis->coordToPixel(4)), qRound(plot->yAxis->coordToPixel(44.07)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(plot->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QTRY_VERIFY(QToolTip::isVisible());
+    const QString text = QToolTip::text();
+    QCOMPARE(text, QStringLiteral("回 4　日付 2026/12/22　時間 12:30:18　ミス 1　プレイ時間 0:44:07"));
+}
+
+void StatisticsWindowTest::savesThePicture()
+{
+    Form1& w = shown();
+    auto* window = opened(w);
+    QVERIFY(window);
+    auto* save = window->findChild<QPushButton*>(QStringLiteral("save"));
+    QCOMPARE(save->text(), QStringLiteral("画像を保存..."));
+    const QString path = m_folder->path(QStringLiteral("chart.png"));
+    // The file dialog, answered with a name.
+    QTimer::singleShot(0, window, [path] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("画像を保存"));
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    save->click();
+    const QImage image(path);
+    QVERIFY(!image.isNull());
+    auto* plot = window->findChild<QCustomPlot*>();
+    QCOMPARE(image.size(), plot->size() * plot->devicePixelRatioF());
+}
+
+void StatisticsWindowTest::closingTheGameEndsTheProgram()
+{
+    Form1& w = shown();
+    QPointer<QWidget> window = opened(w);
+    QVERIFY(window);
+    // Only the game window keeps the program going (lastWindowClosed is
+    // emitted only in a running exec()).
+    QVERIFY(w.testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(!window->testAttribute(Qt::WA_QuitOnClose));
+    QVERIFY(w.close());
+    // The window goes with the game's.
+    m_window.reset();
+    QVERIFY(!window);
+}
+
+// Every text of the window resolves to a face that has all its characters,
+// which is what keeps them from showing as boxes; under X the window's own
+// pixels are saved beside the test for a look.
+void StatisticsWindowTest::japaneseTextsInAJapaneseFace()
+{
+    Form1& w = shown();
+    auto* window = opened(w);
+    QVERIFY(window);
+    QList<QPair<QString, QFont>> items{{window->windowTitle(), window->font()}};
+    for (QLabel* label : window->findChildren<QLabel*>())
+        items.append({label->text().remove(u'&'), label->font()});
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        items.append({button->text(), button->font()});
+    for (QComboBox* box : window->findChildren<QComboBox*>()) {
+        for (int i = 0; i < box->count(); ++i)
+            items.append({box->itemText(i), box->font()});
+    }
+    auto* plot = window->findChild<QCustomPlot*>();
+    for (QCPAxis* axis : {plot->xAxis, plot->yAxis, plot->yAxis2})
+        items.append({axis->label(), axis->labelFont()});
+    for (int i = 0; i < plot->legend->itemCount(); ++i) {
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot->legend->item(i)))
+            items.append({item->plottable()->name(), plot->legend->font()});
+    }
+    int japanese = 0;
+    for (const auto& [text, font] : items) {
+        const QFontInfo info(font);
+        // The game's own face, as the platform maps it.
+        QCOMPARE(info.family(), QFontInfo(QFont(QStringLiteral("ＭＳ Ｐゴシック"))).family());
+        const QRawFont raw = QRawFont::fromFont(font, QFontDatabase::Japanese);
+        for (QChar c : text) {
+            if (c.unicode() < 0x3000)
+                continue;
+            ++japanese;
+            QVERIFY2(raw.supportsCharacter(c),
+                     qPrintable(QStringLiteral("%1 in \"%2\": not in %3").arg(c).arg(text, info.family())));
+        }
+    }
+    QVERIFY(japanese > 50);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    // On the X server's screen a label shows as the label draws itself, and
+    // not as the same text in a face without Japanese, which draws boxes.
+    window->raise();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QLabel* label = nullptr;
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (l->text() == QStringLiteral("平均プレイ時間"))
+            label = l;
+    }
+    QVERIFY(label);
+    const QImage drawn = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QLabel boxes(label->text());
+    QFont latin(QStringLiteral("DejaVu Sans"));
+    latin.setPointSizeF(label->font().pointSizeF());
+    latin.setStyleStrategy(QFont::NoFontMerging);
+    boxes.setFont(latin);
+    boxes.resize(label->size());
+    const QImage boxed = boxes.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = window->screen()
+                    ->grabWindow(window->winId(), label->x(), label->y(), label->width(), label->height())
+                    .toImage()
+                    .convertToFormat(QImage::Format_RGB32),
+         shot == drawn),
+        10000);
+    QVERIFY(shot != boxed);
+}
+
+void StatisticsWindowTest::fitsBesideTheGameWindow()
+{
+    Form1& w = shown();
+    auto* window = opened(w);
+    QVERIFY(window);
+    // The game window's frame and this window's, side by side, within 1280 × 1024.
+    QVERIFY2(w.frameGeometry().width() + window->frameGeometry().width() <= 1280,
+             qPrintable(QStringLiteral("%1 + %2").arg(w.frameGeometry().width()).arg(window->frameGeometry().width())));
+    QVERIFY(window->frameGeometry().height() <= 1024);
+    QVERIFY(window->minimumSize() != window->maximumSize());
+    // The game window stays where it was and as it was.
+    QCOMPARE(w.size(), QSize(560, 545));
+}
+
+// Without its module the window says so, and the game goes on.
+void StatisticsWindowTest::missingModuleIsSaid()
+{
+    for (const QString& other : StatisticsLauncher::moduleCandidates().mid(1)) {
+        if (QFile::exists(other))
+            QSKIP("the installed game's module would be found");
+    }
+    Form1& w = shown();
+    // The module beside the test, put aside for the while.
+    struct Aside {
+        QString module = StatisticsLauncher::moduleCandidates().constFirst();
+        QString aside = module + QStringLiteral(".aside");
+        bool moved = QFile::rename(module, aside);
+        ~Aside()
+        {
+            if (moved)
+                QFile::rename(aside, module);
+        }
+    } aside;
+    QVERIFY(aside.moved);
+    SeenBox seen;
+    answerNextBox(&seen);
+    drive(w).statistics().open();
+    QVERIFY(!drive(w).statistics().window());
+    QVERIFY2(seen.text.startsWith(QStringLiteral("成績の画面を開けません。")), qPrintable(seen.text));
+    QCOMPARE(seen.buttons, QStringList{QStringLiteral("OK")});
+    startPlay(w);
+    QVERIFY(drive(w).Command1(0)->isEnabled());
+}
+
+QTEST_MAIN(StatisticsWindowTest)
+#include "statistics_window_test.moc"

@@ -1,0 +1,417 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "statisticswindow.h"
+
+#include <qcustomplot.h>
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+using Statistics::Group;
+
+namespace {
+
+// The face of the game window's controls (the program maps it to the
+// platform's Japanese Gothic face before any window is made).
+const QString kFace = QStringLiteral("ＭＳ Ｐゴシック");
+constexpr int kPointSize = 9;
+// Within this many pixels of a point, hovering shows its record.
+constexpr int kHoverPixels = 6;
+constexpr QSize kPreferredSize(700, 640);
+constexpr QSize kLeastSize(480, 400);
+
+// The table's columns the tooltip shows: 回, 日付, 時間, ミス, プレイ時間.
+const char* const kRowHeaders[] = {"回", "日付", "時間", "ミス", "プレイ時間"};
+
+// A point of the chart: a small disc, drawn once.
+QPixmap dot(const QColor& colour, qreal pixelRatio)
+{
+    constexpr int kSize = 5;
+    QPixmap pixmap(QSize(kSize, kSize) * pixelRatio);
+    pixmap.setDevicePixelRatio(pixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(0, 0, kSize, kSize));
+    return pixmap;
+}
+
+QVector<double> vectorOf(const std::vector<double>& v)
+{
+    return QVector<double>(v.begin(), v.end());
+}
+
+} // namespace
+
+StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Window)
+    , m_rows(rows)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    // Closing the game window ends the program, this one open or not.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setObjectName(QStringLiteral("StatisticsWindow"));
+    setWindowTitle(QStringLiteral("成績"));
+    if (mainWindow)
+        setWindowIcon(mainWindow->windowIcon());
+    QFont face(kFace);
+    face.setPointSize(kPointSize);
+    setFont(face);
+
+    auto* choices = new QHBoxLayout;
+    m_groupBox = new QComboBox(this);
+    m_groupBox->setObjectName(QStringLiteral("group"));
+    for (Group g : Statistics::kGroups)
+        m_groupBox->addItem(Statistics::groupName(g), static_cast<int>(g));
+    m_rangeBox = new QComboBox(this);
+    m_rangeBox->setObjectName(QStringLiteral("range"));
+    m_rangeBox->addItems({QStringLiteral("すべて"), QStringLiteral("最新 1,000 ゲーム"), QStringLiteral("最新 100 ゲーム")});
+    m_save = new QPushButton(QStringLiteral("画像を保存..."), this);
+    m_save->setObjectName(QStringLiteral("save"));
+    auto* groupLabel = new QLabel(QStringLiteral("グループ(&G):"), this);
+    groupLabel->setBuddy(m_groupBox);
+    auto* rangeLabel = new QLabel(QStringLiteral("範囲(&R):"), this);
+    rangeLabel->setBuddy(m_rangeBox);
+    choices->addWidget(groupLabel);
+    choices->addWidget(m_groupBox);
+    choices->addSpacing(12);
+    choices->addWidget(rangeLabel);
+    choices->addWidget(m_rangeBox);
+    choices->addStretch();
+    choices->addWidget(m_save);
+
+    // Columns of four figures, each a label and its value.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    const auto texts = Statistics::figureTexts({});
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* label = new QLabel(texts[i].first, this);
+        auto* value = new QLabel(this);
+        value->setObjectName(QStringLiteral("figure%1").arg(i));
+        value->setAccessibleName(texts[i].first);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(label, i % 4, i / 4 * 2);
+        grid->addWidget(value, i % 4, i / 4 * 2 + 1);
+        m_figures.append(std::pair{label, value});
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 2);
+
+    m_unreadable = new QLabel(this);
+    m_unreadable->setObjectName(QStringLiteral("unreadable"));
+    m_unreadable->hide();
+
+    m_plot = new QCustomPlot(this);
+    m_plot->setObjectName(QStringLiteral("chart"));
+    m_plot->setFont(face);
+    m_plot->setMinimumHeight(240);
+    QFont axisFont = face;
+    m_plot->xAxis->setLabelFont(axisFont);
+    m_plot->yAxis->setLabelFont(axisFont);
+    m_plot->yAxis2->setLabelFont(axisFont);
+    m_plot->xAxis->setTickLabelFont(axisFont);
+    m_plot->yAxis->setTickLabelFont(axisFont);
+    m_plot->yAxis2->setTickLabelFont(axisFont);
+    m_plot->xAxis->setLabel(QStringLiteral("ゲーム"));
+    m_plot->yAxis->setLabel(QStringLiteral("プレイ時間（秒）"));
+    m_plot->yAxis2->setLabel(QStringLiteral("ミス"));
+    m_plot->yAxis2->setVisible(true);
+    // Games and misses are whole numbers: ticks at 1, 2, 5, 10, 20...
+    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis2}) {
+        QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
+        whole->setTickStep(1.0);
+        whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        whole->setTickCount(axis == m_plot->xAxis ? 8 : 5);
+        axis->setTicker(whole);
+    }
+
+    // A graph draws tens of thousands of games in a few milliseconds only
+    // when it may thin out what falls on one pixel: the misses are drawn as
+    // impulses as wide as a bar, the times as one small image each.
+    m_plot->setPlottingHint(QCP::phFastPolylines, true);
+    m_misses = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
+    m_misses->setName(QStringLiteral("ミス"));
+    m_misses->setLineStyle(QCPGraph::lsImpulse);
+    m_misses->setAntialiased(false);
+    m_times = m_plot->addGraph();
+    m_times->setName(QStringLiteral("プレイ時間"));
+    m_times->setLineStyle(QCPGraph::lsNone);
+    m_times->setScatterStyle(QCPScatterStyle(dot(QColor(40, 90, 200), devicePixelRatioF())));
+    m_average = m_plot->addGraph();
+    m_average->setName(QStringLiteral("12回平均"));
+    m_average->setPen(QPen(QColor(240, 140, 0), 2));
+    m_best = m_plot->addGraph();
+    m_best->setName(QStringLiteral("ベスト"));
+    m_best->setLineStyle(QCPGraph::lsStepLeft);
+    m_best->setPen(QPen(QColor(20, 150, 60), 2));
+    // The bars' width follows the games a pixel shows.
+    connect(m_plot, &QCustomPlot::beforeReplot, this, [this] {
+        const double perGame = std::abs(m_plot->xAxis->coordToPixel(1) - m_plot->xAxis->coordToPixel(0));
+        QPen pen(QColor(230, 120, 90, 130), std::clamp(perGame * 0.6, 1.0, 16.0));
+        pen.setCapStyle(Qt::FlatCap);
+        m_misses->setPen(pen);
+    });
+    m_plot->legend->setVisible(true);
+    m_plot->legend->setFont(face);
+    m_plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(choices);
+    layout->addLayout(grid);
+    layout->addWidget(m_unreadable);
+    layout->addWidget(m_plot, 1);
+
+    connect(m_groupBox, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    connect(m_rangeBox, &QComboBox::currentIndexChanged, this, [this] {
+        applyRange();
+        m_plot->replot();
+    });
+    connect(m_save, &QPushButton::clicked, this, &StatisticsWindow::saveImageAs);
+    m_plot->setMouseTracking(true);
+    m_plot->installEventFilter(this);
+
+    readAllRows();
+    // It opens on the options the newest game was played with.
+    const Group newest = m_games.empty() ? Group::All : Statistics::groupOf(m_games.back().hint, m_games.back().erase);
+    m_groupBox->setCurrentIndex(m_groupBox->findData(static_cast<int>(newest)));
+    refresh();
+    setMinimumSize(kLeastSize);
+    placeBeside(mainWindow);
+}
+
+StatisticsWindow::~StatisticsWindow() = default;
+
+Group StatisticsWindow::group() const
+{
+    return static_cast<Group>(m_groupBox->currentData().toInt());
+}
+
+// A hash of the row's cells but its number, which the table changes when it
+// drops its oldest row.
+quint32 StatisticsWindow::rowPrint(const RowCells& cells)
+{
+    size_t seed = 0;
+    for (size_t c = 0; c < cells.size(); ++c)
+        seed = qHash(cells[c], seed) + c;
+    return static_cast<quint32>(seed ^ (seed >> 32));
+}
+
+// Columns 1 to 7 of a row: each read once, as the table makes a cell's text
+// when it is asked for it.
+StatisticsWindow::RowCells StatisticsWindow::rowCells(int row) const
+{
+    RowCells cells;
+    for (size_t c = 0; c < cells.size(); ++c)
+        cells[c] = m_rows->cell(row, static_cast<int>(c) + 1);
+    return cells;
+}
+
+void StatisticsWindow::readAllRows()
+{
+    m_games.clear();
+    m_prints.clear();
+    m_unreadableCount = 0;
+    readRows();
+}
+
+// The table only ever grows at its end, drops its oldest rows or is laid out
+// anew: find how many rows went from the front, then read the new ones.
+void StatisticsWindow::readRows()
+{
+    const int count = m_rows->count();
+    const int known = static_cast<int>(m_prints.size());
+    int dropped = -1;
+    if (known == 0) {
+        dropped = 0;
+    } else if (count > 0) {
+        const quint32 first = rowPrint(rowCells(1));
+        for (int s = 0; s < known && dropped < 0; ++s) {
+            if (m_prints[static_cast<size_t>(s)] == first && known - s <= count
+                && rowPrint(rowCells(known - s)) == m_prints.back())
+                dropped = s;
+        }
+    }
+    if (dropped < 0 && known > 0) {
+        readAllRows();
+        return;
+    }
+    if (dropped > 0) {
+        m_prints.erase(m_prints.begin(), m_prints.begin() + dropped);
+        const auto gone = std::find_if(m_games.begin(), m_games.end(),
+                                       [dropped](const Statistics::Game& g) { return g.row > dropped; });
+        m_unreadableCount -= dropped - static_cast<int>(gone - m_games.begin());
+        m_games.erase(m_games.begin(), gone);
+        for (Statistics::Game& g : m_games)
+            g.row -= dropped;
+    }
+    for (int row = static_cast<int>(m_prints.size()) + 1; row <= count; ++row) {
+        const RowCells cells = rowCells(row);
+        m_prints.push_back(rowPrint(cells));
+        // 日付, ミス, プレイ時間, 1正解当り, ヒント, 数字消し
+        const auto game = Statistics::readGame(row, cells[0], cells[2], cells[3], cells[4], cells[5], cells[6]);
+        if (game)
+            m_games.push_back(*game);
+        else
+            ++m_unreadableCount;
+    }
+}
+
+void StatisticsWindow::historyChanged()
+{
+    readRows();
+    refresh();
+}
+
+void StatisticsWindow::refresh()
+{
+    const Group g = group();
+    const auto texts = Statistics::figureTexts(Statistics::figures(m_games, g, QDate::currentDate()));
+    for (int i = 0; i < texts.size() && i < m_figures.size(); ++i)
+        m_figures[i].second->setText(texts[i].second);
+    m_unreadable->setText(Statistics::unreadableText(m_unreadableCount));
+    m_unreadable->setVisible(m_unreadableCount > 0);
+
+    const Statistics::Series s = Statistics::series(m_games, g);
+    const QVector<double> x = vectorOf(s.x);
+    m_times->setData(x, vectorOf(s.seconds), true);
+    m_best->setData(x, vectorOf(s.bestSoFar), true);
+    m_misses->setData(x, vectorOf(s.misses), true);
+    m_average->setData(vectorOf(s.averageX), vectorOf(s.averageOf12), true);
+    m_shownRows = s.rows;
+    applyRange();
+    // A hidden chart is drawn when it is first shown, at its size then.
+    if (m_plot->isVisible())
+        m_plot->replot();
+}
+
+void StatisticsWindow::applyRange()
+{
+    const int games = static_cast<int>(m_shownRows.size());
+    int from = 1;
+    if (m_rangeBox->currentIndex() == static_cast<int>(Range::Last1000))
+        from = std::max(1, games - 999);
+    else if (m_rangeBox->currentIndex() == static_cast<int>(Range::Last100))
+        from = std::max(1, games - 99);
+    const QCPRange keys(from - 0.5, std::max(games, from) + 0.5);
+    m_plot->xAxis->setRange(keys);
+
+    // From zero to a little above the slowest game shown, whatever lies between.
+    bool found = false;
+    const QCPRange times = m_times->getValueRange(found, QCP::sdBoth, keys);
+    m_plot->yAxis->setRange(0, found ? std::max(1.0, times.upper * 1.08) : 60.0);
+    const QCPRange misses = m_misses->getValueRange(found, QCP::sdBoth, keys);
+    // The bars keep to the lower part, under most of the times.
+    m_plot->yAxis2->setRange(0, found ? std::max(4.0, misses.upper * 2.5) : 4.0);
+}
+
+QString StatisticsWindow::rowTextAt(const QPoint& position) const
+{
+    const auto data = m_times->data();
+    const int games = data->size();
+    if (games == 0)
+        return {};
+    const double left = m_plot->xAxis->pixelToCoord(position.x() - kHoverPixels);
+    const double right = m_plot->xAxis->pixelToCoord(position.x() + kHoverPixels);
+    const int from = std::clamp(static_cast<int>(std::floor(std::min(left, right))) - 1, 0, games - 1);
+    const int to = std::clamp(static_cast<int>(std::ceil(std::max(left, right))) - 1, 0, games - 1);
+    int nearest = -1;
+    double nearestDistance = kHoverPixels * kHoverPixels + 0.5;
+    for (int i = from; i <= to; ++i) {
+        const auto point = data->at(i);
+        const double dx = m_plot->xAxis->coordToPixel(point->key) - position.x();
+        const double dy = m_plot->yAxis->coordToPixel(point->value) - position.y();
+        if (dx * dx + dy * dy < nearestDistance) {
+            nearestDistance = dx * dx + dy * dy;
+            nearest = i;
+        }
+    }
+    if (nearest < 0 || nearest >= static_cast<int>(m_shownRows.size()))
+        return {};
+    const int row = m_shownRows[static_cast<size_t>(nearest)];
+    QStringList parts;
+    for (int c = 0; c < 5; ++c)
+        parts << QString::fromUtf8(kRowHeaders[c]) + u' ' + m_rows->cell(row, c);
+    return parts.join(QStringLiteral("　"));
+}
+
+bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_plot && event->type() == QEvent::MouseMove) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QString text = rowTextAt(move->position().toPoint());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(move->globalPosition().toPoint(), text, m_plot);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool StatisticsWindow::saveImage(const QString& path)
+{
+    return m_plot->savePng(path, m_plot->width(), m_plot->height());
+}
+
+void StatisticsWindow::saveImageAs()
+{
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("画像を保存"),
+                                                      QDir::home().filePath(QStringLiteral("成績.png")),
+                                                      QStringLiteral("PNG 画像 (*.png)"));
+    if (path.isEmpty() || saveImage(path))
+        return;
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("画像を保存"),
+                    QStringLiteral("%1 に画像を保存できませんでした。").arg(QDir::toNativeSeparators(path)),
+                    QMessageBox::NoButton, this);
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+// As large as the screen allows up to the preferred size, beside the game
+// window where there is room, else against the screen's farther edge from it.
+void StatisticsWindow::placeBeside(QWidget* mainWindow)
+{
+    const QScreen* screen = mainWindow && mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
+    if (!screen) {
+        resize(kPreferredSize);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QRect main = mainWindow ? mainWindow->frameGeometry() : QRect(available.topLeft(), QSize());
+    // Room for a window manager's frame.
+    const QSize frame(16, 40);
+    const QSize size(std::clamp(kPreferredSize.width(), kLeastSize.width(), available.width() - frame.width()),
+                     std::clamp(kPreferredSize.height(), kLeastSize.height(), available.height() - frame.height()));
+    resize(size);
+    const int outer = size.width() + frame.width();
+    int x = 0;
+    if (available.right() - main.right() >= outer)
+        x = main.right() + 1;
+    else if (main.left() - available.left() >= outer)
+        x = main.left() - outer;
+    else if (available.right() - main.right() >= main.left() - available.left())
+        x = available.right() - outer + 1;
+    else
+        x = available.left();
+    const int y = std::clamp(main.top(), available.top(), std::max(available.top(), available.bottom() - size.height() - frame.height()));
+    move(x, y);
+}
+
+extern "C" Q_DECL_EXPORT StatisticsView* quimbel_make_statistics_view(const HistoryRows* rows, QWidget* mainWindow)
+{
+    return new StatisticsWindow(rows, mainWindow);
+}

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "statistics.h"
+#include "statisticsmodule.h"
+
+#include <QWidget>
+
+#include <array>
+#include <vector>
+
+class QComboBox;
+class QCPGraph;
+class QCustomPlot;
+class QLabel;
+class QPushButton;
+
+// The player's figures and the chart of every game of one group, kept up to
+// date with the history table. Built into the statistics module only.
+class StatisticsWindow : public QWidget, public StatisticsView {
+    Q_OBJECT
+public:
+    StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow);
+    ~StatisticsWindow() override;
+
+    QWidget* widget() override { return this; }
+    void historyChanged() override;
+
+    // The range choice: every game, or the last 1,000 or 100.
+    enum class Range { All, Last1000, Last100 };
+
+    // The row shown for the game nearest to a point of the chart, or empty.
+    QString rowTextAt(const QPoint& plotPosition) const;
+    // Writes the chart as a PNG.
+    bool saveImage(const QString& path);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    Statistics::Group group() const;
+    void readRows();
+    void readAllRows();
+    void refresh();
+    void applyRange();
+    void saveImageAs();
+    void placeBeside(QWidget* mainWindow);
+    using RowCells = std::array<QString, 7>;
+    RowCells rowCells(int row) const;
+    static quint32 rowPrint(const RowCells& cells);
+
+    const HistoryRows* m_rows;
+    std::vector<Statistics::Game> m_games;
+    std::vector<quint32> m_prints; // one a table row, to tell an added row from a changed table
+    int m_unreadableCount = 0;
+    std::vector<int> m_shownRows;  // the table's row of each game of the chart
+
+    QComboBox* m_groupBox = nullptr;
+    QComboBox* m_rangeBox = nullptr;
+    QPushButton* m_save = nullptr;
+    QList<std::pair<QLabel*, QLabel*>> m_figures;
+    QLabel* m_unreadable = nullptr;
+    QCustomPlot* m_plot = nullptr;
+    QCPGraph* m_times = nullptr;
+    QCPGraph* m_average = nullptr;
+    QCPGraph* m_best = nullptr;
+    QCPGraph* m_misses = nullptr;
+};
