@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "play.h"
+#include "windowwait.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -71,7 +72,7 @@ qint64 missWithSound(Form1& w)
 {
     const WindowDriver d(w);
     w.show();
-    if (!QTest::qWaitForWindowExposed(&w)) {
+    if (!WindowWait::exposed(&w)) {
         fail(QStringLiteral("the window was never exposed"), __LINE__);
         return -1;
     }

@@ -34,7 +34,7 @@ void GameTest::init()
     m_folder = std::make_unique<WindowFolder>();
     m_window = std::make_unique<Form1>();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(WindowWait::exposed(m_window.get()));
 }
 
 void GameTest::cleanup()

@@ -201,7 +201,7 @@ void HistoryTableTest::appendAfterLoad()
     QFETCH(int, col);
     WindowFolder folder;
     const auto window = shownOverTwoRecords(folder);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(WindowWait::exposed(window.get()));
     Form1& w = *window;
     drive(w).mfg_Grid()->refreshView();
     if (row > 0) {
@@ -371,7 +371,7 @@ void HistoryTableTest::closeDuringAGame()
     folder.write(twoRecords().left(twoRecords().indexOf('\n') + 1));
     Form1 w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     drive(w).Grid_Add_Item(); // a game cleared earlier in the run
     drive(w).cmd_start_Click();
     for (int i = 0; i < countdownTicks; ++i)
@@ -456,7 +456,7 @@ void HistoryTableTest::clear()
     QFETCH(bool, cleared);
     WindowFolder folder;
     const auto window = shownOverTwoRecords(folder);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(WindowWait::exposed(window.get()));
     Form1& w = *window;
     drive(w).Grid_Add_Item(); // a record of this run, in the table only
     SeenBox seen;
@@ -495,7 +495,7 @@ void HistoryTableTest::clearByKey()
     QFETCH(bool, cleared);
     WindowFolder folder;
     const auto window = shownOverTwoRecords(folder);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(WindowWait::exposed(window.get()));
     Form1& w = *window;
     const BoxWatch keys([key](QMessageBox& box) -> QAbstractButton* {
         QTest::keyClick(&box, Qt::Key(key));
@@ -734,7 +734,7 @@ void HistoryTableTest::shutdownDuringTheAllClearBox()
     folder.write(twoRecords());
     Form1 w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     startPlay(w);
     for (int n = 1; n < kBoardSize; ++n)
         QVERIFY(pressNumber(w, n));
@@ -757,7 +757,7 @@ void HistoryTableTest::shutdownDuringTheCloseBox()
     folder.write(twoRecords());
     Form1 w;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     drive(w).Grid_Add_Item();
     bool boxWent = false;
     const BoxWatch boxes(shutdownWhileOpen(w, &boxWent));

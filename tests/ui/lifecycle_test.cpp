@@ -174,7 +174,7 @@ void LifecycleTest::hintVisibility()
     QFETCH(bool, visible);
     Form1& w = *m_window;
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     drive(w).chk1_next()->setChecked(tickedAtStart);
     startPlay(w);
     drive(w).chk1_next()->setChecked(tickedDuringPlay);

@@ -109,7 +109,7 @@ void PressSoundTest::shutdownDuringTheSoundSavesAtOnce()
     ShutdownSignals shutdown;
     connect(&shutdown, &ShutdownSignals::requested, &w, &QWidget::close);
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     startPlay(w);
     drive(w).chk2_sound()->setChecked(true);
 
