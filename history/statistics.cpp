@@ -26,6 +26,24 @@ std::optional<qint64> digits(QStringView text, int maxDigits)
     return value;
 }
 
+// "2026/12/5" (month and day with or without a leading zero); invalid when
+// it is anything else. By hand: QDate::fromString would parse its format for
+// each of tens of thousands of rows.
+QDate readDate(QStringView text)
+{
+    text = text.trimmed();
+    const qsizetype first = text.indexOf(u'/');
+    const qsizetype second = first < 0 ? -1 : text.indexOf(u'/', first + 1);
+    if (second < 0)
+        return {};
+    const auto year = digits(text.left(first), 4);
+    const auto month = digits(text.mid(first + 1, second - first - 1), 2);
+    const auto day = digits(text.mid(second + 1), 2);
+    if (!year || !month || !day)
+        return {};
+    return QDate(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day));
+}
+
 // "0.73秒" in hundredths; -1 when it is not a number of seconds.
 qint32 readPerCorrect(QStringView text)
 {
@@ -128,7 +146,7 @@ std::optional<Game> readGame(int row, QStringView date, QStringView misses, QStr
     game.time = static_cast<qint32>(*time);
     game.misses = static_cast<qint32>(*missCount);
     game.perCorrect = readPerCorrect(perCorrect);
-    game.date = QDate::fromString(date.trimmed().toString(), QStringLiteral("yyyy/M/d"));
+    game.date = readDate(date);
     game.hint = hintMark.trimmed() == kMark;
     game.erase = eraseMark.trimmed() == kMark;
     return game;

@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statisticslauncher.h"
 
+#include "appinfo.h"
 #include "flexgrid.h"
+#include "messagebox.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLibrary>
 #include <QMenu>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -86,15 +85,9 @@ bool StatisticsLauncher::load()
     }
     if (problems.isEmpty())
         problems << QStringLiteral("%1 がありません").arg(QDir::toNativeSeparators(moduleCandidates().constFirst()));
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Quimbel"),
-                    QStringLiteral("成績の画面を開けません。\n%1").arg(problems.join(u'\n')), QMessageBox::NoButton,
-                    m_mainWindow);
-    box.setTextFormat(Qt::PlainText);
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    ok->setIcon(QIcon());
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
+    ModalBox box(QStringLiteral("成績の画面を開けません。\n%1").arg(problems.join(u'\n')), ModalBox::OkOnly,
+                 QStringLiteral(QUIMBEL_NAME), m_mainWindow);
+    box.ask();
     return false;
 }
 

@@ -203,12 +203,22 @@ Group StatisticsWindow::group() const
 
 // A hash of the row's cells but its number, which the table changes when it
 // drops its oldest row.
-quint32 StatisticsWindow::rowPrint(int row) const
+quint32 StatisticsWindow::rowPrint(const RowCells& cells)
 {
     size_t seed = 0;
-    for (int c = 1; c <= 7; ++c)
-        seed = qHash(m_rows->cell(row, c), seed) + c;
+    for (size_t c = 0; c < cells.size(); ++c)
+        seed = qHash(cells[c], seed) + c;
     return static_cast<quint32>(seed ^ (seed >> 32));
+}
+
+// Columns 1 to 7 of a row: each read once, as the table makes a cell's text
+// when it is asked for it.
+StatisticsWindow::RowCells StatisticsWindow::rowCells(int row) const
+{
+    RowCells cells;
+    for (size_t c = 0; c < cells.size(); ++c)
+        cells[c] = m_rows->cell(row, static_cast<int>(c) + 1);
+    return cells;
 }
 
 void StatisticsWindow::readAllRows()
@@ -229,10 +239,10 @@ void StatisticsWindow::readRows()
     if (known == 0) {
         dropped = 0;
     } else if (count > 0) {
-        const quint32 first = rowPrint(1);
+        const quint32 first = rowPrint(rowCells(1));
         for (int s = 0; s < known && dropped < 0; ++s) {
             if (m_prints[static_cast<size_t>(s)] == first && known - s <= count
-                && rowPrint(known - s) == m_prints.back())
+                && rowPrint(rowCells(known - s)) == m_prints.back())
                 dropped = s;
         }
     }
@@ -250,9 +260,10 @@ void StatisticsWindow::readRows()
             g.row -= dropped;
     }
     for (int row = static_cast<int>(m_prints.size()) + 1; row <= count; ++row) {
-        m_prints.push_back(rowPrint(row));
-        const auto game = Statistics::readGame(row, m_rows->cell(row, 1), m_rows->cell(row, 3), m_rows->cell(row, 4),
-                                               m_rows->cell(row, 5), m_rows->cell(row, 6), m_rows->cell(row, 7));
+        const RowCells cells = rowCells(row);
+        m_prints.push_back(rowPrint(cells));
+        // 日付, ミス, プレイ時間, 1正解当り, ヒント, 数字消し
+        const auto game = Statistics::readGame(row, cells[0], cells[2], cells[3], cells[4], cells[5], cells[6]);
         if (game)
             m_games.push_back(*game);
         else
@@ -283,7 +294,9 @@ void StatisticsWindow::refresh()
     m_average->setData(vectorOf(s.averageX), vectorOf(s.averageOf12), true);
     m_shownRows = s.rows;
     applyRange();
-    m_plot->replot();
+    // A hidden chart is drawn when it is first shown, at its size then.
+    if (m_plot->isVisible())
+        m_plot->replot();
 }
 
 void StatisticsWindow::applyRange()

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 class QComboBox;
@@ -44,7 +45,9 @@ private:
     void applyRange();
     void saveImageAs();
     void placeBeside(QWidget* mainWindow);
-    quint32 rowPrint(int row) const;
+    using RowCells = std::array<QString, 7>;
+    RowCells rowCells(int row) const;
+    static quint32 rowPrint(const RowCells& cells);
 
     const HistoryRows* m_rows;
     std::vector<Statistics::Game> m_games;

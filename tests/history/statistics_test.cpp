@@ -154,7 +154,8 @@ private slots:
     void today()
     {
         const auto games = gamesOf({"0:20:00 0 - - 2026/12/24", "0:50:00 0 - - 2026/12/25", "0:45:00 0 - - 2026/12/25",
-                                    "0:10:00 0 ○ - 2026/12/25", "0:30:00 0 - - 2026/12/26"});
+                                    "0:10:00 0 ○ - 2026/12/25", "0:30:00 0 - - 2026/12/26", "0:40:00 0 - - 2026/13/25",
+                                    "0:40:00 0 - - 25/12/2026", "0:40:00 0 - - 2026/012/25"});
         Figures f = figures(games, Group::Neither, kToday);
         QCOMPARE(f.todayGames, 2);
         QCOMPARE(text(f.todayBest), QStringLiteral("0:45:00"));

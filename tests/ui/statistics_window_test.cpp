@@ -104,6 +104,9 @@ class StatisticsWindowTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Qt's own file dialog, which a test can answer, also where the
+    // platform's (Windows') would open.
+    void initTestCase() { QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs); }
     void init() { m_folder = std::make_unique<WindowFolder>(); }
     void cleanup()
     {
@@ -357,6 +360,8 @@ void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
     QCOMPARE(figure(window, QStringLiteral("ベスト")), QStringLiteral("1:00:00（2026/12/1）"));
     drive(w).chk1_next()->setChecked(true); // no hint: the group shown
     playAGame(w);
+    // The all clear's box, then the one that says the oldest record was kept aside.
+    QTRY_COMPARE(boxes.seen().size(), 2);
     QTRY_COMPARE(figure(window, QStringLiteral("ベスト")).left(7), QStringLiteral("0:33:32"));
     QCOMPARE(times->dataCount(), kMaxHistoryRecords);
     QCOMPARE(times->data()->at(0)->value, 60.01);
