@@ -22,7 +22,7 @@ using ::startPlay;
 inline void show(QWidget& w)
 {
     w.show();
-    if (!waitUntilExposed(&w))
+    if (!WindowWait::exposed(&w))
         Bench::fail(QStringLiteral("the window was never exposed"));
 }
 

@@ -8,6 +8,7 @@
 #include "play.h"
 #include "windowdriver.h"
 #include "windowfolder.h"
+#include "windowwait.h"
 
 #include <QApplication>
 #include <QCheckBox>

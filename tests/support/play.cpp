@@ -72,7 +72,7 @@ qint64 missWithSound(Form1& w)
 {
     const WindowDriver d(w);
     w.show();
-    if (!waitUntilExposed(&w)) {
+    if (!WindowWait::exposed(&w)) {
         fail(QStringLiteral("the window was never exposed"), __LINE__);
         return -1;
     }

@@ -1,15 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// Waits for a window to be exposed or active, however long the machine
+// takes: Qt Test's own 5 s is a fixed time, and a busy machine's first run
+// (font caches, a window manager starting) takes longer. A window that never
+// comes ends the test at ctest's time limit.
 #pragma once
 
-class QWidget;
+#include <QTest>
+#include <QWidget>
 
-// Wait for the window system's own event, however long it takes: on a busy
-// machine the first window of a new system can be late by seconds, and a
-// hung wait is bounded by the test program's timeout. False when the window
-// was closed or hidden before the event came.
+#include <limits>
 
-// Until the window of `widget` is exposed (its first expose event).
-bool waitUntilExposed(QWidget* widget);
+namespace WindowWait {
 
-// Until the window of `widget` is the active window.
-bool waitUntilActive(QWidget* widget);
+inline constexpr int kUntilItComes = std::numeric_limits<int>::max();
+
+[[nodiscard]] inline bool exposed(QWidget* window)
+{
+    return QTest::qWaitForWindowExposed(window, kUntilItComes);
+}
+
+[[nodiscard]] inline bool active(QWidget* window)
+{
+    return QTest::qWaitForWindowActive(window, kUntilItComes);
+}
+
+} // namespace WindowWait

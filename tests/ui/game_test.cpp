@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixture.h"
 #include "flexgrid.h"
-#include "windowwait.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -35,7 +34,7 @@ void GameTest::init()
     m_folder = std::make_unique<WindowFolder>();
     m_window = std::make_unique<Form1>();
     m_window->show();
-    QVERIFY(waitUntilExposed(m_window.get()));
+    QVERIFY(WindowWait::exposed(m_window.get()));
 }
 
 void GameTest::cleanup()

@@ -9,7 +9,6 @@
 #include <QHeaderView>
 
 #include "resourcelimit.h"
-#include "windowwait.h"
 
 #include <cmath>
 
@@ -202,7 +201,7 @@ void HistoryTableTest::appendAfterLoad()
     QFETCH(int, col);
     WindowFolder folder;
     const auto window = shownOverTwoRecords(folder);
-    QVERIFY(waitUntilExposed(window.get()));
+    QVERIFY(WindowWait::exposed(window.get()));
     Form1& w = *window;
     drive(w).mfg_Grid()->refreshView();
     if (row > 0) {
@@ -372,7 +371,7 @@ void HistoryTableTest::closeDuringAGame()
     folder.write(twoRecords().left(twoRecords().indexOf('\n') + 1));
     Form1 w;
     w.show();
-    QVERIFY(waitUntilExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     drive(w).Grid_Add_Item(); // a game cleared earlier in the run
     drive(w).cmd_start_Click();
     for (int i = 0; i < countdownTicks; ++i)
@@ -457,7 +456,7 @@ void HistoryTableTest::clear()
     QFETCH(bool, cleared);
     WindowFolder folder;
     const auto window = shownOverTwoRecords(folder);
-    QVERIFY(waitUntilExposed(window.get()));
+    QVERIFY(WindowWait::exposed(window.get()));
     Form1& w = *window;
     drive(w).Grid_Add_Item(); // a record of this run, in the table only
     SeenBox seen;
@@ -496,7 +495,7 @@ void HistoryTableTest::clearByKey()
     QFETCH(bool, cleared);
     WindowFolder folder;
     const auto window = shownOverTwoRecords(folder);
-    QVERIFY(waitUntilExposed(window.get()));
+    QVERIFY(WindowWait::exposed(window.get()));
     Form1& w = *window;
     const BoxWatch keys([key](QMessageBox& box) -> QAbstractButton* {
         QTest::keyClick(&box, Qt::Key(key));
@@ -735,7 +734,7 @@ void HistoryTableTest::shutdownDuringTheAllClearBox()
     folder.write(twoRecords());
     Form1 w;
     w.show();
-    QVERIFY(waitUntilExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     startPlay(w);
     for (int n = 1; n < kBoardSize; ++n)
         QVERIFY(pressNumber(w, n));
@@ -758,7 +757,7 @@ void HistoryTableTest::shutdownDuringTheCloseBox()
     folder.write(twoRecords());
     Form1 w;
     w.show();
-    QVERIFY(waitUntilExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     drive(w).Grid_Add_Item();
     bool boxWent = false;
     const BoxWatch boxes(shutdownWhileOpen(w, &boxWent));

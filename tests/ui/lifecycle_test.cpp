@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixture.h"
 #include "flexgrid.h"
-#include "windowwait.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -175,7 +174,7 @@ void LifecycleTest::hintVisibility()
     QFETCH(bool, visible);
     Form1& w = *m_window;
     w.show();
-    QVERIFY(waitUntilExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     drive(w).chk1_next()->setChecked(tickedAtStart);
     startPlay(w);
     drive(w).chk1_next()->setChecked(tickedDuringPlay);

@@ -2,7 +2,6 @@
 #include "fixture.h"
 #include "misssound.h"
 #include "shutdownsignals.h"
-#include "windowwait.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -110,7 +109,7 @@ void PressSoundTest::shutdownDuringTheSoundSavesAtOnce()
     ShutdownSignals shutdown;
     connect(&shutdown, &ShutdownSignals::requested, &w, &QWidget::close);
     w.show();
-    QVERIFY(waitUntilExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     startPlay(w);
     drive(w).chk2_sound()->setChecked(true);
 

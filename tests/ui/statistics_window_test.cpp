@@ -5,7 +5,6 @@
 
 #include "flexgrid.h"
 #include "statisticslauncher.h"
-#include "windowwait.h"
 
 #include <qcustomplot.h>
 
@@ -138,7 +137,7 @@ private:
         m_folder->write(history);
         m_window = std::make_unique<Form1>();
         m_window->show();
-        [this] { QVERIFY(waitUntilExposed(m_window.get())); }();
+        [this] { QVERIFY(WindowWait::exposed(m_window.get())); }();
         return *m_window;
     }
     QWidget* opened(Form1& w)
@@ -146,7 +145,7 @@ private:
         drive(w).statistics().open();
         QWidget* window = drive(w).statistics().window();
         if (window)
-            [window] { QVERIFY(waitUntilExposed(window)); }();
+            [window] { QVERIFY(WindowWait::exposed(window)); }();
         return window;
     }
 
@@ -194,7 +193,7 @@ void StatisticsWindowTest::opensFromTheTablesMenu()
     }
     QWidget* window = drive(w).statistics().window();
     QVERIFY(window);
-    QVERIFY(waitUntilExposed(window));
+    QVERIFY(WindowWait::exposed(window));
     QCOMPARE(window->windowTitle(), QStringLiteral("成績"));
     QVERIFY(!window->isModal());
     // The game goes on beside it.
@@ -206,16 +205,16 @@ void StatisticsWindowTest::opensFromTheShortcutAndRaisesWhenOpen()
 {
     Form1& w = shown();
     w.activateWindow();
-    QVERIFY(waitUntilActive(&w));
+    QVERIFY(WindowWait::active(&w));
     QTest::keyClick(&w, Qt::Key_T, Qt::ControlModifier);
     QPointer<QWidget> first = drive(w).statistics().window();
     QVERIFY(first);
-    QVERIFY(waitUntilExposed(first));
+    QVERIFY(WindowWait::exposed(first));
     w.activateWindow();
-    QVERIFY(waitUntilActive(&w));
+    QVERIFY(WindowWait::active(&w));
     QTest::keyClick(drive(w).Command1(3), Qt::Key_T, Qt::ControlModifier);
     QCOMPARE(drive(w).statistics().window(), first.data());
-    QVERIFY(waitUntilActive(first));
+    QVERIFY(WindowWait::active(first));
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
         windows += top->isVisible() && top->windowTitle() == QStringLiteral("成績");
@@ -481,7 +480,7 @@ void StatisticsWindowTest::japaneseTextsInAJapaneseFace()
     // not as the same text in a face without Japanese, which draws boxes.
     window->raise();
     window->activateWindow();
-    QVERIFY(waitUntilActive(window));
+    QVERIFY(WindowWait::active(window));
     QLabel* label = nullptr;
     for (QLabel* l : window->findChildren<QLabel*>()) {
         if (l->text() == QStringLiteral("平均プレイ時間"))

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <limits>
 
 #include <sys/socket.h>
 #include <sys/types.h>
@@ -154,6 +155,15 @@ QByteArray readFrom(const QString& path, qint64 offset)
     return file.readAll();
 }
 
+// Waits until the log tells what `done` looks for, however long a busy
+// machine takes; ctest's time limit ends a wait for what never comes.
+template <typename Done>
+bool waitForLog(const QString& path, qint64 offset, Toplevel& window, Done done)
+{
+    return QTest::qWaitFor([&] { return done(window = programWindow(readFrom(path, offset))); },
+                           std::numeric_limits<int>::max());
+}
+
 } // namespace
 
 class WaylandTest : public QObject {
@@ -200,13 +210,12 @@ void WaylandTest::opensNativelyAtItsSizeAndSaves()
     env.insert(QStringLiteral("WAYLAND_SOCKET"), QString::number(connection.fd()));
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(QUIMBEL_PROGRAM), {});
-    QVERIFY(program.waitForStarted(5000));
+    QVERIFY(program.waitForStarted(-1));
 
     // Shown: the compositor got a buffer for the configured window.
     Toplevel window;
-    QTRY_VERIFY_WITH_TIMEOUT((window = programWindow(readFrom(logPath, logStart))).found
-                                 && !window.shownBuffer.isEmpty(),
-                             30000);
+    QVERIFY(waitForLog(logPath, logStart, window,
+                       [](const Toplevel& w) { return w.found && !w.shownBuffer.isEmpty(); }));
     QCOMPARE(program.state(), QProcess::Running);
     QCOMPARE(window.title, QStringLiteral("Quimbel"));
     // Fixed size: the client area, as small as it is large.
@@ -229,11 +238,11 @@ void WaylandTest::opensNativelyAtItsSizeAndSaves()
 
     // A logout: the window closes as with its close button, and saves.
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
-    QVERIFY(program.waitForFinished(15000));
+    QVERIFY(program.waitForFinished(-1));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     // The compositor may read what the program sent last after it has gone.
-    QTRY_VERIFY_WITH_TIMEOUT((window = programWindow(readFrom(logPath, logStart))).destroyed, 30000);
+    QVERIFY(waitForLog(logPath, logStart, window, [](const Toplevel& w) { return w.destroyed; }));
     // Bare LF read, CR LF written: the history went through the save.
     QVERIFY(history.open(QIODevice::ReadOnly));
     QCOMPARE(history.readAll(),

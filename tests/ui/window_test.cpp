@@ -2,7 +2,6 @@
 #include "fixture.h"
 #include "flexgrid.h"
 #include "placement.h"
-#include "windowwait.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
@@ -196,7 +195,7 @@ void WindowTest::idleAfterStartUp()
 {
     Form1& w = *m_window;
     w.show();
-    QVERIFY(waitUntilExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     for (QPushButton* button : drive(w).Command1()) {
         QVERIFY(!button->isEnabled());
         QVERIFY(button->text().isEmpty());
@@ -212,7 +211,7 @@ void WindowTest::idleAfterStartUp()
     QCOMPARE(drive(w).Timer1()->interval(), 10);
     QCOMPARE(drive(w).Timer1()->timerType(), Qt::PreciseTimer);
     QCOMPARE(drive(w).mfg_Grid()->Rows(), 1); // the header alone: history_table_test
-    QVERIFY(waitUntilActive(&w));
+    QVERIFY(WindowWait::active(&w));
     QCOMPARE(QApplication::focusWidget(), drive(w).cmd_start());
 }
 
@@ -240,7 +239,7 @@ void WindowTest::tabMovesAlongTheBoard()
 {
     Form1& w = *m_window;
     w.show();
-    QVERIFY(waitUntilActive(&w));
+    QVERIFY(WindowWait::active(&w));
     // Idle: the board is disabled and skipped, Tab goes from START to the table.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), drive(w).mfg_Grid());
@@ -347,7 +346,7 @@ void WindowTest::onARealServer()
         QSKIP("needs an X server");
     Form1& w = *m_window;
     w.show();
-    QVERIFY(waitUntilExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     const WId id = w.winId();
     const qreal scale = w.devicePixelRatioF();
     const QSize client = QSize(560, 545) * scale;
@@ -428,7 +427,7 @@ void WindowTest::boxTitleShowsWhole()
     QFETCH(QStringList, buttons);
     Form1& w = *m_window;
     w.show();
-    QVERIFY(waitUntilExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     SeenBox seen;
     bool modal = false;
     QRect frame;

@@ -85,7 +85,7 @@ void StatisticsScreenshotTest::japaneseTextsOnTheScreen()
     QDir::setCurrent(folder.path());
     auto game = std::make_unique<Form1>();
     game->show();
-    QVERIFY(waitUntilActive(game.get()));
+    QVERIFY(WindowWait::active(game.get()));
 
     // Opened with its shortcut, as a player does.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_T, Qt::ControlModifier);
@@ -99,7 +99,7 @@ void StatisticsScreenshotTest::japaneseTextsOnTheScreen()
             return window != nullptr;
         },
         kWait));
-    QVERIFY(waitUntilExposed(window));
+    QVERIFY(WindowWait::exposed(window));
 
     QList<Piece> pieces;
     for (QLabel* label : window->findChildren<QLabel*>()) {
