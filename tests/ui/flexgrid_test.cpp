@@ -311,7 +311,7 @@ void FlexGridTest::currentCellIsFramedNotFilled()
     grid.setCol(2);
     grid.refreshView();
     grid.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    QVERIFY(WindowWait::exposed(&grid));
     const QModelIndex current = grid.model()->index(1, 2);
     const QModelIndex left = grid.model()->index(1, 1);
     QCOMPARE(grid.currentIndex(), current);
@@ -385,7 +385,7 @@ void FlexGridTest::newestRowIsInView()
     // The view catches up with the table at the next turn of the event loop.
     const auto viewCaughtUp = [&grid] { return grid.model()->rowCount() == grid.Rows() - 1; };
     w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(WindowWait::exposed(&w));
     QVERIFY(QTest::qWaitFor(viewCaughtUp));
     if (allClear) {
         drive.lbl_s()->setText(QStringLiteral("0:30:00"));
