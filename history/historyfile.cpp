@@ -315,8 +315,8 @@ std::optional<HistoryRecord> toRecord(ItemAt&& itemAt)
 }
 
 // Commas and line ends (CR LF counted once): with a record taking seven, a
-// bound on the records in the bytes. One pass without branches, which the
-// compiler does many bytes at once.
+// bound on the records in the bytes. One pass without branches, summed in
+// narrow blocks, which the compiler does many bytes at once.
 qsizetype separatorsIn(QByteArrayView bytes)
 {
     const auto* const b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -324,8 +324,14 @@ qsizetype separatorsIn(QByteArrayView bytes)
     if (n == 0)
         return 0;
     qsizetype count = 0;
-    for (qsizetype i = 0; i + 1 < n; ++i)
-        count += (b[i] == ',') | (b[i] == '\n') | ((b[i] == '\r') & (b[i + 1] != '\n'));
+    for (qsizetype at = 0; at + 1 < n;) {
+        const qsizetype stop = std::min(n - 1, at + 4096);
+        unsigned block = 0;
+        for (qsizetype i = at; i < stop; ++i)
+            block += unsigned(b[i] == ',') + unsigned(b[i] == '\n') + unsigned((b[i] == '\r') & (b[i + 1] != '\n'));
+        count += block;
+        at = stop;
+    }
     const unsigned char last = b[n - 1];
     return count + ((last == ',') | (last == '\n') | (last == '\r'));
 }

@@ -309,6 +309,42 @@ private slots:
         QCOMPARE(HistoryFile::keepCopy(dir.filePath("missing.txt")).path, QString());
     }
 
+    // However the records are separated, no more than the table holds are
+    // handed over: the newest.
+    void tooManyRecordsWhateverTheSeparators_data()
+    {
+        QTest::addColumn<QByteArray>("separator");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("CR LF, a blank line between") << QByteArray("\r\n\r\n");
+        QTest::newRow("comma, all on one line") << QByteArray(",");
+    }
+
+    void tooManyRecordsWhateverTheSeparators()
+    {
+        QFETCH(QByteArray, separator);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString path = dir.filePath(HistoryFile::kFileName);
+        const int count = kMaxHistoryRecords + 1;
+        QByteArray bytes;
+        for (int n = 0; n < count; ++n) {
+            if (n > 0)
+                bytes += separator;
+            bytes += HistoryFile::encodeLine(record(qint16(n % 100))).chopped(2);
+        }
+        put(path, bytes);
+        int handed = 0;
+        qint16 first = -1;
+        const auto report = HistoryFile::read(path, [&](const HistoryRecord& r) {
+            if (handed++ == 0)
+                first = r.misses;
+        });
+        QCOMPARE(report.records, count);
+        QCOMPARE(handed, kMaxHistoryRecords);
+        QCOMPARE(first, qint16(1));
+    }
+
     // Only the newest records fit the table: they are what is handed over,
     // oldest first; the whole file is kept beside.
     void tooManyRecordsHandOverTheNewestAndKeepAll()

@@ -91,6 +91,10 @@ qint64 missWithSound(Form1& w)
     const qsizetype ticksBefore = ticks.count();
     const QString clockBefore = d.lbl_s()->text();
     const int wrong = buttonShowing(w, 30);
+    if (wrong < 0) {
+        fail(QStringLiteral("no board button shows 30"), __LINE__);
+        return -1;
+    }
     QElapsedTimer timer;
     timer.start();
     d.Command1_Click(wrong);

@@ -73,6 +73,7 @@ void GameTest::press()
         QVERIFY(pressNumber(w, n));
     drive(w).chk3_delete()->setChecked(erase);
     const int index = buttonShowing(w, number);
+    QVERIFY(index >= 0);
     const QString labelBefore = drive(w).lbl_nextchar()->text();
     drive(w).Command1(index)->click();
     QCOMPARE(int(drive(w).game().nextNumber), nextAfter);
@@ -97,6 +98,7 @@ void GameTest::eraseTickedMidGame()
     QCOMPARE(buttonShowing(w, 2), -1);                    // pressed after: blank
     drive(w).chk3_delete()->setChecked(false);
     const int three = buttonShowing(w, 3);
+    QVERIFY(three >= 0);
     drive(w).Command1_Click(three);
     QCOMPARE(captionOf(w, three), 3);
 }
@@ -217,6 +219,7 @@ void GameTest::missesStopAtTheLimit()
     startPlay(w);
     drive(w).game().missCount = 32766;
     const int wrong = buttonShowing(w, 9);
+    QVERIFY(wrong >= 0);
     drive(w).Command1_Click(wrong);
     drive(w).Command1_Click(wrong);
     QCOMPARE(int(drive(w).game().missCount), 32767);
@@ -281,8 +284,11 @@ void GameTest::wholeGameByMouse()
     QTRY_VERIFY_WITH_TIMEOUT(drive(w).Timer1()->isActive(), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(!drive(w).lbl_s()->text().isEmpty(), 2000);
     for (int n = 1; n <= 48; ++n) {
-        if (n == 10)
-            QTest::mouseClick(drive(w).Command1(buttonShowing(w, 20)), Qt::LeftButton);
+        if (n == 10) {
+            const int twenty = buttonShowing(w, 20);
+            QVERIFY(twenty >= 0);
+            QTest::mouseClick(drive(w).Command1(twenty), Qt::LeftButton);
+        }
         const int index = buttonShowing(w, n);
         QVERIFY(index >= 0);
         if (n == 48)
