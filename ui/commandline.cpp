@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "commandline.h"
 
+#include "appinfo.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -125,7 +127,7 @@ CommandLine::Answer CommandLine::answer(int& argc, char** argv)
 void CommandLine::enterDocumentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString folder = QDir(documents).filePath(QStringLiteral("Quimbel"));
+    const QString folder = QDir(documents).filePath(QStringLiteral(QUIMBEL_NAME));
     if (!documents.isEmpty() && QDir().mkpath(folder) && QDir::setCurrent(folder))
         return;
     print(stderr, QStringLiteral("quimbel: 履歴のフォルダー %1 を使えないため、%2 の date.txt を使います\n")
