@@ -97,6 +97,22 @@ FileFailure checkOpen(int fd, const Status& old, struct stat* st)
     return {};
 }
 
+// Opens `old` for writing and checks it is still that file; -1, with the
+// failure, where it is not.
+int openChecked(const Status& old, struct stat* st, FileFailure* failure)
+{
+    const int fd = openTarget(old.target, O_WRONLY);
+    if (fd < 0) {
+        *failure = lastFailure();
+        return -1;
+    }
+    if ((*failure = checkOpen(fd, old, st))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 bool writeAllAt(int fd, QByteArrayView bytes, qint64 at)
 {
     qsizetype done = 0;
@@ -352,13 +368,9 @@ Written replace(const Status& old, QByteArrayView bytes)
 Written writeTail(const Status& old, qint64 at, QByteArrayView tail, QByteArrayView oldTail)
 {
     Written written;
-    const Descriptor fd(openTarget(old.target, O_WRONLY));
-    if (fd.get() < 0) {
-        written.failure = lastFailure();
-        return written;
-    }
     struct stat st {};
-    if ((written.failure = checkOpen(fd.get(), old, &st)))
+    const Descriptor fd(openChecked(old, &st, &written.failure));
+    if (fd.get() < 0)
         return written;
     if (st.st_size != old.size) {
         written.failure = {FileProblem::Other, ESTALE};
@@ -381,13 +393,9 @@ Written writeTail(const Status& old, qint64 at, QByteArrayView tail, QByteArrayV
 Written overwrite(const Status& old, QByteArrayView bytes, QByteArrayView before)
 {
     Written written;
-    const Descriptor fd(openTarget(old.target, O_WRONLY));
-    if (fd.get() < 0) {
-        written.failure = lastFailure();
-        return written;
-    }
     struct stat st {};
-    if ((written.failure = checkOpen(fd.get(), old, &st)))
+    const Descriptor fd(openChecked(old, &st, &written.failure));
+    if (fd.get() < 0)
         return written;
 
     // The new bytes go over the old ones before the file is cut, so a disk
