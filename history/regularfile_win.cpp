@@ -101,6 +101,22 @@ FileFailure checkOpen(HANDLE h, const Status& old, BY_HANDLE_FILE_INFORMATION* i
     return {};
 }
 
+// Opens `old` for writing and checks it is still that file; an invalid
+// handle, with the failure, where it is not.
+HANDLE openChecked(const Status& old, BY_HANDLE_FILE_INFORMATION* info, FileFailure* failure)
+{
+    const HANDLE h = openExisting(old.target, GENERIC_WRITE);
+    if (h == INVALID_HANDLE_VALUE) {
+        *failure = lastFailure();
+        return INVALID_HANDLE_VALUE;
+    }
+    if ((*failure = checkOpen(h, old, info))) {
+        CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
+}
+
 bool writeAllAt(HANDLE h, QByteArrayView bytes, qint64 at)
 {
     LARGE_INTEGER start{};
@@ -251,13 +267,9 @@ static Written replaceOnce(const Status& old, QByteArrayView bytes)
 static Written writeTailOnce(const Status& old, qint64 at, QByteArrayView tail, QByteArrayView oldTail)
 {
     Written written;
-    const Handle h(openExisting(old.target, GENERIC_WRITE));
-    if (!h.valid()) {
-        written.failure = lastFailure();
-        return written;
-    }
     BY_HANDLE_FILE_INFORMATION info{};
-    if ((written.failure = checkOpen(h.get(), old, &info)))
+    const Handle h(openChecked(old, &info, &written.failure));
+    if (!h.valid())
         return written;
     if (identityOf(info).size != old.size) {
         written.failure = {FileProblem::Other, ERROR_FILE_INVALID};
@@ -279,13 +291,9 @@ static Written writeTailOnce(const Status& old, qint64 at, QByteArrayView tail, 
 static Written overwriteOnce(const Status& old, QByteArrayView bytes, QByteArrayView before)
 {
     Written written;
-    const Handle h(openExisting(old.target, GENERIC_WRITE));
-    if (!h.valid()) {
-        written.failure = lastFailure();
-        return written;
-    }
     BY_HANDLE_FILE_INFORMATION info{};
-    if ((written.failure = checkOpen(h.get(), old, &info)))
+    const Handle h(openChecked(old, &info, &written.failure));
+    if (!h.valid())
         return written;
     // New bytes over the old ones first, then the cut: see the POSIX side.
     if (writeAllAt(h.get(), bytes, 0) && cutAt(h.get(), bytes.size()) && FlushFileBuffers(h.get())
