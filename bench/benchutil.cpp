@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "benchutil.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -69,6 +70,15 @@ qint64 heapInUse()
     return static_cast<qint64>(info.uordblks + info.hblkhd);
 }
 
+Sample sample(bool trimHeap)
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    if (trimHeap)
+        malloc_trim(0);
+    return {memoryNow(), heapInUse()};
+}
+
 QString ms(double milliseconds)
 {
     const int decimals = milliseconds < 10 ? 2 : 1;
@@ -78,6 +88,11 @@ QString ms(double milliseconds)
 QString mib(double kib)
 {
     return QStringLiteral("%1 MiB").arg(kib / 1024.0, 0, 'f', 2);
+}
+
+QString kib(qint64 kib)
+{
+    return QStringLiteral("%1 KiB").arg(kib);
 }
 
 void result(const QString& what, const QString& figure, const QString& goal, bool met)

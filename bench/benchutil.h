@@ -33,9 +33,18 @@ Memory memoryNow();
 // Bytes handed out by malloc and not yet freed: exact, unlike page counts.
 qint64 heapInUse();
 
+// Both, once pending events are handled. With `trimHeap`, malloc gives its
+// free pages back to the system first, so that page counts compare.
+struct Sample {
+    Memory memory;
+    qint64 heap = 0;
+};
+Sample sample(bool trimHeap = false);
+
 // "12.3 ms", "0.84 ms", "1.23 MiB"...
 QString ms(double milliseconds);
 QString mib(double kib);
+QString kib(qint64 kib);
 
 // A figure against its goal, as a line ./benchmark puts in its summary:
 // "result: what | figure | goal | met" (or "MISSED").

@@ -19,18 +19,6 @@
 
 namespace {
 
-struct Sample {
-    Bench::Memory memory;
-    qint64 heap = 0;
-};
-
-Sample sample()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    return {Bench::memoryNow(), Bench::heapInUse()};
-}
-
 // One whole game: START, the countdown, a few misses, 1 to 48, the all-clear
 // box answered. The clock is set to a play time near the end, then ticks once.
 // Returns the boxes answered. The watch lives for the game alone: it notes
@@ -61,11 +49,6 @@ qsizetype playGame(Form1& w, std::mt19937& rng)
     return answerer.seen().size();
 }
 
-QString kib(qint64 v)
-{
-    return QStringLiteral("%1 KiB").arg(v);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -79,35 +62,35 @@ int main(int argc, char* argv[])
     WindowFolder folder;
     Form1 w;
     Drive::show(w);
-    const Sample idle = sample();
+    const Bench::Sample idle = Bench::sample();
 
     qsizetype answered = 0;
     std::mt19937 rng(7);
-    auto play = [&](int count, bool saving, std::vector<qint64>* rssTrail, Sample* halfway) {
+    auto play = [&](int count, bool saving, std::vector<qint64>* rssTrail, Bench::Sample* halfway) {
         drive(w).chk4_Save()->setChecked(!saving);
         for (int g = 0; g < count; ++g) {
             answered += playGame(w, rng);
             if (rssTrail && (g + 1) % (count / 10) == 0)
-                rssTrail->push_back(sample().memory.rssKiB);
+                rssTrail->push_back(Bench::sample().memory.rssKiB);
             if (halfway && g + 1 == count / 2)
-                *halfway = sample();
+                *halfway = Bench::sample();
         }
     };
 
     // The first games make what every later game reuses (the box, caches).
     const int warmUp = 100;
     play(warmUp, false, nullptr, nullptr);
-    const Sample before = sample();
+    const Bench::Sample before = Bench::sample();
     std::vector<qint64> trail;
-    Sample halfway;
+    Bench::Sample halfway;
     play(games, false, &trail, &halfway);
-    const Sample unsaved = sample();
+    const Bench::Sample unsaved = Bench::sample();
     play(games, true, nullptr, nullptr);
-    const Sample saved = sample();
+    const Bench::Sample saved = Bench::sample();
     if (drive(w).mfg_Grid()->Rows() - 1 != games || answered != warmUp + 2 * games)
         Bench::fail(QStringLiteral("%1 records after %2 saved games").arg(drive(w).mfg_Grid()->Rows() - 1).arg(games));
     malloc_trim(0);
-    const Sample trimmed = sample();
+    const Bench::Sample trimmed = Bench::sample();
 
     const qint64 rssGrowth = unsaved.memory.rssKiB - before.memory.rssKiB;
     const qint64 heapGrowth = unsaved.heap - before.heap;
@@ -138,7 +121,8 @@ int main(int argc, char* argv[])
     const qint64 rssNoiseKiB = 256;
     const QString platform = QGuiApplication::platformName();
     Bench::note(QStringLiteral("Memory of the idle window (%1)").arg(platform),
-                QStringLiteral("%1 resident, %2 anonymous").arg(kib(idle.memory.rssKiB), kib(idle.memory.anonymousKiB)));
+                QStringLiteral("%1 resident, %2 anonymous")
+                    .arg(Bench::kib(idle.memory.rssKiB), Bench::kib(idle.memory.anonymousKiB)));
     Bench::result(QStringLiteral("Memory growth over %1 games, no records (%2)").arg(games).arg(platform),
                   QStringLiteral("resident %1 KiB, heap %2 bytes; second half: %3 KiB, %4 bytes")
                       .arg(rssGrowth)

@@ -22,7 +22,6 @@
 #include <QPointer>
 
 #include <cstdio>
-#include <malloc.h>
 
 namespace {
 
@@ -104,24 +103,6 @@ void allClear(Form1& w, int game)
     }
 }
 
-struct Sample {
-    qint64 heap = 0;
-    qint64 anonymousKiB = 0;
-};
-
-Sample sample()
-{
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-    malloc_trim(0);
-    return {Bench::heapInUse(), Bench::memoryNow().anonymousKiB};
-}
-
-QString kib(qint64 v)
-{
-    return QStringLiteral("%1 KiB").arg(v);
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -139,19 +120,19 @@ int main(int argc, char* argv[])
     const QString platform = QGuiApplication::platformName();
 
     // The first open loads the module and QCustomPlot.
-    const Sample beforeFirst = sample();
+    const Bench::Sample beforeFirst = Bench::sample(true);
     const double first = openToFirstPaint(w);
     closeWindow(w);
-    const Sample afterFirst = sample();
+    const Bench::Sample afterFirst = Bench::sample(true);
 
     std::vector<double> again;
-    Sample before, open, closed;
+    Bench::Sample before, open, closed;
     for (int i = 0; i < runs; ++i) {
-        before = sample();
+        before = Bench::sample(true);
         again.push_back(openToFirstPaint(w));
-        open = sample();
+        open = Bench::sample(true);
         closeWindow(w);
-        closed = sample();
+        closed = Bench::sample(true);
     }
 
     // All clears at the limit: the oldest record makes room, the newest comes in.
@@ -188,10 +169,11 @@ int main(int argc, char* argv[])
                 "median %.2f ms, max %.2f ms\n",
                 Bench::median(without), Bench::median(withWindow), Bench::maximum(withWindow));
     std::printf("memory: first open and close %+lld KiB heap, %+lld KiB anonymous (the libraries' own)\n",
-                (afterFirst.heap - beforeFirst.heap) / 1024, afterFirst.anonymousKiB - beforeFirst.anonymousKiB);
+                (afterFirst.heap - beforeFirst.heap) / 1024,
+                afterFirst.memory.anonymousKiB - beforeFirst.memory.anonymousKiB);
     std::printf("memory: open %+lld KiB heap, %+lld KiB anonymous; after its close %+lld KiB heap, %+lld KiB anonymous\n\n",
-                (open.heap - before.heap) / 1024, open.anonymousKiB - before.anonymousKiB,
-                (closed.heap - before.heap) / 1024, closed.anonymousKiB - before.anonymousKiB);
+                (open.heap - before.heap) / 1024, open.memory.anonymousKiB - before.memory.anonymousKiB,
+                (closed.heap - before.heap) / 1024, closed.memory.anonymousKiB - before.memory.anonymousKiB);
 
     Bench::result(QStringLiteral("Statistics window, open to first paint, first time (%1, %2 records)")
                       .arg(platform)
@@ -204,10 +186,12 @@ int main(int argc, char* argv[])
                   QStringLiteral("median %1 more than with it closed (%2 to the chart painted)")
                       .arg(Bench::ms(added), Bench::ms(Bench::median(withWindow))),
                   QStringLiteral("≤ 16 ms"), added <= 16);
-    const qint64 openKiB = std::max((open.heap - before.heap) / 1024, open.anonymousKiB - before.anonymousKiB);
-    const qint64 leftKiB = std::max((closed.heap - before.heap) / 1024, closed.anonymousKiB - before.anonymousKiB);
+    const qint64 openKiB =
+        std::max((open.heap - before.heap) / 1024, open.memory.anonymousKiB - before.memory.anonymousKiB);
+    const qint64 leftKiB =
+        std::max((closed.heap - before.heap) / 1024, closed.memory.anonymousKiB - before.memory.anonymousKiB);
     Bench::result(QStringLiteral("Memory of the open statistics window (%1)").arg(platform),
-                  QStringLiteral("%1 added; %2 left after its close").arg(kib(openKiB), kib(leftKiB)),
+                  QStringLiteral("%1 added; %2 left after its close").arg(Bench::kib(openKiB), Bench::kib(leftKiB)),
                   QStringLiteral("≤ 20 MiB, given back"), openKiB <= 20 * 1024 && leftKiB <= 256);
     return 0;
 }
