@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "files.h"
 #include "histories.h"
 
 #include <QDir>
@@ -15,16 +16,6 @@
 
 #include <sys/types.h>
 #include <unistd.h>
-
-namespace {
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 // A save killed at any moment leaves date.txt either as it was or as the
 // save meant it to be, whole, never anything in between; where it is written
@@ -82,12 +73,12 @@ void SaveCrashTest::killedDuringSave()
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(5000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        const QByteArray now = readAll(path);
+        const QByteArray now = bytesOf(path);
         if (linked && now != versions[0] && now != versions[1]) {
             // Cut short over itself: the copy holds what was there.
             const QStringList kept = QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-?")});
             QVERIFY2(kept.size() == 1, qPrintable(kept.join(u' ')));
-            const QByteArray copy = readAll(dir.filePath(kept.first()));
+            const QByteArray copy = bytesOf(dir.filePath(kept.first()));
             QVERIFY2(copy == versions[0] || copy == versions[1], qPrintable(QStringLiteral("round %1").arg(round)));
             ++cutShort;
             // The next round starts from a whole file.
@@ -104,12 +95,12 @@ void SaveCrashTest::killedDuringSave()
         // A copy of a save that had ended is gone; one of a save killed
         // before it wrote over the file holds a whole version.
         for (const QString& name : QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-?")})) {
-            const QByteArray copy = readAll(dir.filePath(name));
+            const QByteArray copy = bytesOf(dir.filePath(name));
             QVERIFY(copy == versions[0] || copy == versions[1]);
             QVERIFY(QFile::remove(dir.filePath(name)));
         }
         if (linked)
-            QCOMPARE(readAll(dir.filePath(QStringLiteral("b.txt"))), now);
+            QCOMPARE(bytesOf(dir.filePath(QStringLiteral("b.txt"))), now);
     }
     qInfo("%d of %d kills cut an in-place save short", cutShort, rounds);
     QVERIFY(seenNew > 0); // both versions seen: the kills land at many points
@@ -146,7 +137,7 @@ void SaveCrashTest::killedDuringGames()
         }
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(5000));
-        const QByteArray now = readAll(path);
+        const QByteArray now = bytesOf(path);
         QVERIFY2(now.startsWith(before), qPrintable(QStringLiteral("round %1: old records lost").arg(round)));
         const auto read = HistoryFile::read(path, {});
         QCOMPARE(read.unreadableLines, 0);
@@ -213,13 +204,13 @@ void SaveCrashTest::killedWhileTheDiskIsSlow()
     QVERIFY(tracer.waitForFinished(30000));
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(saver)), 30000);
 
-    const QByteArray now = readAll(path);
+    const QByteArray now = bytesOf(path);
     if (linked) {
         QVERIFY(now != old); // cut short: the new bytes over the old ones, not yet cut
         QCOMPARE(now.size(), old.size());
-        QCOMPARE(readAll(link), now);
+        QCOMPARE(bytesOf(link), now);
         QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("date.txt.kept-*")}), QStringList{QStringLiteral("date.txt.kept-1")});
-        QCOMPARE(readAll(path + QStringLiteral(".kept-1")), old);
+        QCOMPARE(bytesOf(path + QStringLiteral(".kept-1")), old);
     } else {
         QVERIFY(now.startsWith(old));
         const auto read = HistoryFile::read(path, {});

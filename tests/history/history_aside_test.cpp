@@ -2,6 +2,7 @@
 // What leaves the history goes aside, never away: the records that fall off
 // a full history grow one overflow file, and a file CLEAR empties unread is
 // moved aside whole.
+#include "files.h"
 #include "historyaside.h"
 
 #include <QDir>
@@ -15,19 +16,6 @@ HistoryRecord record(int n)
 {
     return {QStringLiteral("2026/1/%1").arg(n), QStringLiteral("1:00:00"), qint16(n), QStringLiteral("0:10:00"),
             QStringLiteral("0.21秒"), QStringLiteral("○"), QString()};
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QStringList filesIn(const QTemporaryDir& dir)
@@ -63,7 +51,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(HistoryFile::kFileName);
         if (before != "-")
-            put(HistoryFile::overflowPath(path), before);
+            QVERIFY(put(HistoryFile::overflowPath(path), before));
         const HistoryRecord added = before == "-" ? record(1) : record(2);
         QVERIFY(!HistoryFile::appendOverflow(path, {added}));
         QCOMPARE(bytesOf(HistoryFile::overflowPath(path)), after);
@@ -92,7 +80,7 @@ private slots:
         else if (!QFile::link(other, overflow) || !QFileInfo(overflow).isSymLink())
             QSKIP("no symbolic links here");
         if (kind == QLatin1String("link"))
-            put(other, "secret");
+            QVERIFY(put(other, "secret"));
         QCOMPARE(HistoryFile::appendOverflow(path, {record(1)}).problem, FileProblem::NotRegular);
         if (kind == QLatin1String("link"))
             QCOMPARE(bytesOf(other), QByteArray("secret"));
@@ -149,8 +137,8 @@ private slots:
         QFETCH(bool, moved);
         QTemporaryDir dir;
         const QString path = dir.filePath(HistoryFile::kFileName);
-        put(path, "unread bytes");
-        put(path + QStringLiteral(".kept-1"), "an earlier copy");
+        QVERIFY(put(path, "unread bytes"));
+        QVERIFY(put(path + QStringLiteral(".kept-1"), "an earlier copy"));
         HistoryFile::ReadReport load;
         load.failure = {FileProblem(problem), 0};
         load.copyFailed = copyFailed;
@@ -180,7 +168,7 @@ private slots:
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sync")));
         const QString real = dir.filePath(QStringLiteral("sync/history.txt"));
         const QString path = dir.filePath(HistoryFile::kFileName);
-        put(real, "unread bytes");
+        QVERIFY(put(real, "unread bytes"));
         if (!QFile::link(real, path) || !QFileInfo(path).isSymLink())
             QSKIP("no symbolic links here");
         HistoryFile::ReadReport load;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // date.txt on disk: a missing file, copies of files that can't be read back
 // as they are, and saves that fail without harming the old file.
+#include "files.h"
 #include "historyfile.h"
 #include "resourcelimit.h"
 
@@ -21,21 +22,6 @@ HistoryRecord record(qint16 misses)
 {
     return {QStringLiteral("2005/8/7"), QStringLiteral("15:41:24"), misses, QStringLiteral("0:35:07"),
             QStringLiteral("0.73秒"), QStringLiteral("○"), QString()};
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "(unreadable)";
-    return file.readAll();
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 QStringList entries(const QTemporaryDir& dir)
@@ -167,7 +153,7 @@ private slots:
             if (node != path)
                 QVERIFY(QFile::link(node, path));
         } else if (thing == "link to file") {
-            put(target, old);
+            QVERIFY(put(target, old));
             QVERIFY(QFile::link(target, path));
         } else if (thing == "dangling link") {
             QVERIFY(QFile::link(target, path));
@@ -212,7 +198,7 @@ private slots:
         for (qint16 i = 0; i < 300; ++i)
             damaged += HistoryFile::encodeLine(record(i));
         damaged += "\xef\xbb\xbf\"2026/1/1\",\"1:00:00\",x,\"\",\"\",\"\",\"\"\r\n"; // a line the reader can't take
-        put(path, damaged);
+        QVERIFY(put(path, damaged));
 
         HistoryFile::ReadReport report;
         int handed = 0;
@@ -256,7 +242,7 @@ private slots:
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(HistoryFile::kFileName);
         const QByteArray first = HistoryFile::encodeLine(record(1)) + "garbage\r\n";
-        put(path, first);
+        QVERIFY(put(path, first));
 
         QList<HistoryRecord> records;
         const auto report = readAll(path, &records);
@@ -268,7 +254,7 @@ private slots:
 
         // A second read, of other bytes, must not replace the first copy.
         const QByteArray second = "more garbage";
-        put(path, second);
+        QVERIFY(put(path, second));
         const auto again = readAll(path);
         QCOMPARE(again.records, 0);
         QCOMPARE(again.unreadableLines, 1);
@@ -297,8 +283,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         const QString path = dir.filePath(HistoryFile::kFileName);
-        put(path, "history");
-        put(path + ".kept-1", "someone else's");
+        QVERIFY(put(path, "history"));
+        QVERIFY(put(path + ".kept-1", "someone else's"));
         QVERIFY(QFile::link(dir.filePath("nowhere"), path + ".kept-2")); // a dangling link is taken too
 
         QCOMPARE(HistoryFile::keepCopy(path).path, path + ".kept-3");
@@ -333,7 +319,7 @@ private slots:
                 bytes += separator;
             bytes += HistoryFile::encodeLine(record(qint16(n % 100))).chopped(2);
         }
-        put(path, bytes);
+        QVERIFY(put(path, bytes));
         int handed = 0;
         qint16 first = -1;
         const auto report = HistoryFile::read(path, [&](const HistoryRecord& r) {
@@ -400,7 +386,7 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QDir(dir.path()).mkdir("folder"));
-        put(dir.filePath("plain"), "old");
+        QVERIFY(put(dir.filePath("plain"), "old"));
         const QStringList before = entries(dir);
 
         const QString path = dir.filePath(relativePath);

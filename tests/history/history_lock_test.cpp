@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The lock on a history, taken twice in one process: the system keeps two
 // opens of the same history apart as it keeps two processes apart.
+#include "files.h"
 #include "historylock.h"
 
 #include <QDir>
@@ -10,17 +11,6 @@
 #include <QTest>
 
 #include <memory>
-
-namespace {
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 class HistoryLockTest : public QObject {
     Q_OBJECT
@@ -55,9 +45,9 @@ void HistoryLockTest::oneHolderPerHistory()
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/date.txt");
     if (withFile)
-        put(path, "\"2026/1/1\",\"1:00:00\",0,\"0:10:00\",\"0.21\x95\x62\",\"\",\"\"\r\n");
+        QVERIFY(put(path, "\"2026/1/1\",\"1:00:00\",0,\"0:10:00\",\"0.21\x95\x62\",\"\",\"\"\r\n"));
     if (second == QLatin1String("garbage") || second == QLatin1String("read-only"))
-        put(path + QStringLiteral(".lock"), QByteArray("\0\xff garbage", 10));
+        QVERIFY(put(path + QStringLiteral(".lock"), QByteArray("\0\xff garbage", 10)));
     if (second == QLatin1String("read-only"))
         QVERIFY(QFile::setPermissions(path + QStringLiteral(".lock"), QFile::ReadOwner | QFile::ReadGroup));
     const QDir::Filters all = QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden;
@@ -75,7 +65,7 @@ void HistoryLockTest::oneHolderPerHistory()
     QCOMPARE(first->state(), HistoryLock::State::Held);
     QVERIFY(!first->lockedPath().isEmpty());
     if (withFile)
-        put(path, "x"); // the history stays free to read and write
+        QVERIFY(put(path, "x")); // the history stays free to read and write
     {
         const HistoryLock again(other);
         QCOMPARE(again.state(), HistoryLock::State::InUse);

@@ -2,11 +2,11 @@
 #pragma once
 
 // What the save tests share: records that differ, and a look at the files.
+#include "files.h"
 #include "historyrecord.h"
 
 #include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QList>
 #include <QStringList>
 
@@ -22,19 +22,6 @@ inline QList<HistoryRecord> records(int count, int from = 0)
     for (int i = from; i < from + count; ++i)
         list.append(record(i));
     return list;
-}
-
-inline QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Over the file's own bytes, so its inode, owner and links stay.
-inline bool put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 inline QStringList entries(const QString& folder)

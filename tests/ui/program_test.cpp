@@ -3,6 +3,8 @@
 // on one history (from other environments, paths, mounts and users), run by a
 // user whom file modes stop. `quimbel` is the program
 // itself; `player` is the same window played by a script (see player.cpp).
+#include "files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,19 +34,6 @@ ino_t inodeOf(const QString& path)
 int recordsIn(const QByteArray& bytes)
 {
     return static_cast<int>(bytes.count("\r\n"));
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 // A program in a folder, its standard output read line by line.
@@ -204,7 +193,7 @@ void ProgramTest::signalSavesTheHistory()
     QFETCH(bool, lockable);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.txt"));
-    put(path, kRecord.chopped(2) + "\n");
+    QVERIFY(put(path, kRecord.chopped(2) + "\n"));
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!lockable)
@@ -222,7 +211,7 @@ void ProgramTest::killAfterAllClearLosesNothing()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.txt"));
-    put(path, kRecord);
+    QVERIFY(put(path, kRecord));
     Run player(dir.path(), kPlayer, {QStringLiteral("2")});
     QVERIFY(player.started());
     QVERIFY(player.waitForLine(QStringLiteral("cleared 2")));
@@ -284,7 +273,7 @@ void ProgramTest::endDuringAllClearBoxKeepsTheRecord()
     QFETCH(int, exitCode);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.txt"));
-    put(path, kRecord);
+    QVERIFY(put(path, kRecord));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     std::optional<OwnDisplay> display;
     if (end == QLatin1String("display")) {
@@ -328,7 +317,7 @@ void ProgramTest::secondCopyWritesNothing()
     QFETCH(bool, firstClosesFirst);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.txt"));
-    put(path, kRecord + kRecord + kRecord);
+    QVERIFY(put(path, kRecord + kRecord + kRecord));
     Run first(dir.path(), kPlayer, {QStringLiteral("2")});
     QVERIFY(first.started());
     QVERIFY(first.waitForLine(QStringLiteral("idle")));
@@ -407,9 +396,9 @@ void ProgramTest::secondCopyMeetsTheLock()
     QTemporaryDir dir;
     QString folder = dir.filePath(QStringLiteral("Game"));
     QVERIFY(QDir().mkdir(folder));
-    put(folder + QStringLiteral("/date.txt"), kRecord);
+    QVERIFY(put(folder + QStringLiteral("/date.txt"), kRecord));
     const QString aFile = dir.filePath(QStringLiteral("a-file"));
-    put(aFile, "x");
+    QVERIFY(put(aFile, "x"));
     const QString readOnly = dir.filePath(QStringLiteral("read-only"));
     QVERIFY(QDir().mkdir(readOnly));
     QVERIFY(::chmod(QFile::encodeName(readOnly).constData(), 0500) == 0);
@@ -442,7 +431,7 @@ void ProgramTest::secondCopyMeetsTheLock()
     } else if (way == QLatin1String("deleted date.txt")) {
         QVERIFY(QFile::remove(folder + QStringLiteral("/date.txt")));
     } else if (way == QLatin1String("replaced date.txt")) {
-        put(folder + QStringLiteral("/date.txt.new"), kRecord + kRecord + kRecord);
+        QVERIFY(put(folder + QStringLiteral("/date.txt.new"), kRecord + kRecord + kRecord));
         QVERIFY(::rename(QFile::encodeName(folder + QStringLiteral("/date.txt.new")).constData(),
                          QFile::encodeName(folder + QStringLiteral("/date.txt")).constData()) == 0);
     }
@@ -474,7 +463,7 @@ void ProgramTest::secondCopyThroughABindMount()
     const QString mountPoint = dir.filePath(QStringLiteral("mounted"));
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(QDir().mkdir(mountPoint));
-    put(folder + QStringLiteral("/date.txt"), kRecord);
+    QVERIFY(put(folder + QStringLiteral("/date.txt"), kRecord));
 
     Run first(folder, kPlayer, {QStringLiteral("1")});
     QVERIFY(first.started());
@@ -539,7 +528,7 @@ void ProgramTest::secondCopyAsAnotherUser()
     const QString folder = dir.filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(folder));
     const QString path = folder + QStringLiteral("/date.txt");
-    put(path, lfEnded ? kRecord.chopped(2) + "\n" : kRecord);
+    QVERIFY(put(path, lfEnded ? kRecord.chopped(2) + "\n" : kRecord));
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
     if (nobodysFile)
         QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
@@ -648,7 +637,7 @@ void ProgramTest::asAnotherUser()
     const uid_t owner = rootOwns ? 0 : 65534;
     QVERIFY(::chown(QFile::encodeName(folder).constData(), owner, owner) == 0);
     if (fileMode >= 0) {
-        put(path, kRecord);
+        QVERIFY(put(path, kRecord));
         QVERIFY(::chown(QFile::encodeName(path).constData(), owner, owner) == 0);
         QVERIFY(::chmod(QFile::encodeName(path).constData(), static_cast<mode_t>(fileMode)) == 0);
     }
@@ -709,7 +698,7 @@ void ProgramTest::damagedFileOnAFullDisk()
         damaged += kRecord;
     damaged += QByteArray(30000, 'x') + "\r\n"; // a line the reader can't take
     const QString original = dir.filePath(QStringLiteral("original.txt"));
-    put(original, damaged);
+    QVERIFY(put(original, damaged));
 
     // Mounts the disk, puts the file on it, plays a game, closes, then copies
     // out what is left, all inside the namespace.

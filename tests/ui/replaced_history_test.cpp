@@ -2,6 +2,8 @@
 // The window in a real process (the `player` script, see player.cpp) while
 // another program puts a file of its own where date.txt was: the next save
 // keeps that file whole beside it and says where it went.
+#include "files.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,18 +31,6 @@ QByteArray lines(int count, int from = 0)
     for (int n = from; n < from + count; ++n)
         bytes += line(n);
     return bytes;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 // Waits for a line of standard output that starts with `prefix`.
