@@ -21,3 +21,8 @@ QString fromCp932(QByteArrayView bytes);
 
 // Strict form: no text at all when any byte sequence is invalid.
 std::optional<QString> fromCp932Strict(QByteArrayView bytes);
+
+// The same into `text`, reusing its buffer where it is not shared: a reader
+// of thousands of lines allocates nothing a line. On false `text` holds
+// nothing of use.
+bool fromCp932Strict(QByteArrayView bytes, QString& text);

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cp932.h"
+#include "cp932system.h"
 
 #include <QSysInfo>
 
@@ -60,22 +60,10 @@ Converter& decoder()
     return converter;
 }
 
-bool isAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
+} // namespace
 
-bool isAscii(QStringView text)
+std::optional<QString> Cp932System::decode(QByteArrayView bytes, bool strict)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
-
-// Strict: nothing when any byte sequence is invalid; else always a text.
-std::optional<QString> decode(QByteArrayView bytes, bool strict)
-{
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
-
     Converter& cd = decoder();
     if (!cd.valid()) {
         if (strict)
@@ -112,13 +100,8 @@ std::optional<QString> decode(QByteArrayView bytes, bool strict)
     return result;
 }
 
-} // namespace
-
-QByteArray toCp932(QStringView text)
+QByteArray Cp932System::encode(QStringView text)
 {
-    if (isAscii(text))
-        return QByteArray(text.toLatin1());
-
     QByteArray result;
     Converter& cd = encoder();
     if (!cd.valid()) {
@@ -157,14 +140,4 @@ QByteArray toCp932(QStringView text)
     }
     result.truncate(out - result.data());
     return result;
-}
-
-QString fromCp932(QByteArrayView bytes)
-{
-    return *decode(bytes, false);
-}
-
-std::optional<QString> fromCp932Strict(QByteArrayView bytes)
-{
-    return decode(bytes, true);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "cp932.h"
+#include "cp932system.h"
 
 #include <algorithm>
 
@@ -13,16 +13,6 @@
 namespace {
 
 constexpr UINT kCodePage = 932;
-
-bool isAscii(QByteArrayView bytes)
-{
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-bool isAscii(QStringView text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-}
 
 bool isLeadByte(unsigned char c)
 {
@@ -62,12 +52,10 @@ bool decodeStrict(QByteArrayView bytes, QString& out)
     return true;
 }
 
-// Strict: nothing when any byte sequence is invalid; else always a text.
-std::optional<QString> decode(QByteArrayView bytes, bool strict)
-{
-    if (isAscii(bytes))
-        return QString::fromLatin1(bytes);
+} // namespace
 
+std::optional<QString> Cp932System::decode(QByteArrayView bytes, bool strict)
+{
     QString result;
     if (decodeStrict(bytes, result))
         return result;
@@ -99,6 +87,8 @@ std::optional<QString> decode(QByteArrayView bytes, bool strict)
     return result;
 }
 
+namespace {
+
 // Encodes without best fit; true when the system had to put its default
 // character in for something.
 bool encode(QStringView text, QByteArray& out)
@@ -115,11 +105,8 @@ bool encode(QStringView text, QByteArray& out)
 
 } // namespace
 
-QByteArray toCp932(QStringView text)
+QByteArray Cp932System::encode(QStringView text)
 {
-    if (isAscii(text))
-        return QByteArray(text.toLatin1());
-
     QByteArray result;
     if (!encode(text, result))
         return result;
@@ -144,14 +131,4 @@ QByteArray toCp932(QStringView text)
         i += length;
     }
     return result;
-}
-
-QString fromCp932(QByteArrayView bytes)
-{
-    return *decode(bytes, false);
-}
-
-std::optional<QString> fromCp932Strict(QByteArrayView bytes)
-{
-    return decode(bytes, true);
 }

@@ -75,6 +75,27 @@ private slots:
         QCOMPARE(toCp932(text), bytes);
     }
 
+    // The texts the game writes are converted without the system's converter;
+    // beside a wave dash they go through it. Both ways must agree.
+    void ownTextsAgreeWithTheSystem_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mark") << QStringLiteral("○");
+        QTest::newRow("seconds") << QStringLiteral("12.34秒");
+        QTest::newRow("both, twice") << QStringLiteral("秒○秒○");
+    }
+    void ownTextsAgreeWithTheSystem()
+    {
+        QFETCH(QString, text);
+        const QString wave = QStringLiteral("～");
+        const QByteArray waveBytes("\x81\x60");
+        const QByteArray own = toCp932(text);
+        QCOMPARE(toCp932(wave + text), waveBytes + own);
+        QCOMPARE(fromCp932(waveBytes + own), wave + text);
+        QCOMPARE(fromCp932Strict(waveBytes + own), std::optional<QString>(wave + text));
+        QCOMPARE(fromCp932(own), text);
+    }
+
     // Whatever the reader makes of valid bytes, the writer writes back as
     // bytes that read as the same text: the history survives a save.
     void everyDoubleByteCharacterSurvivesASave()
