@@ -287,31 +287,28 @@ std::optional<qint16> toMisses(QByteArrayView bytes)
     return RuntimeText::toInt16(QStringView(wide.data(), digits.size()));
 }
 
-// Seven items as a record, walking the columns; nothing when one of them
-// can't be read. The number goes first: it is the cheapest to refuse.
+// Seven items into `record`, walking the columns; false when one of them
+// can't be read. The number goes first: it is the cheapest to refuse. Every
+// field is written, into the texts' own buffers: the decoder hands one record
+// over and over again, and a line costs no allocation.
 template <typename ItemAt>
-std::optional<HistoryRecord> toRecord(ItemAt&& itemAt)
+bool toRecord(ItemAt&& itemAt, HistoryRecord& record)
 {
-    HistoryRecord record;
     for (int i = 0; i < kItems; ++i) {
         const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
         if (column.numberField) {
             const auto number = toMisses(itemAt(i).bytes);
             if (!number)
-                return std::nullopt;
+                return false;
             record.*column.numberField = *number;
         }
     }
     for (int i = 0; i < kItems; ++i) {
         const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
-        if (column.textField) {
-            std::optional<QString> text = fromCp932Strict(itemAt(i).bytes);
-            if (!text)
-                return std::nullopt;
-            record.*column.textField = *std::move(text);
-        }
+        if (column.textField && !fromCp932Strict(itemAt(i).bytes, record.*column.textField))
+            return false;
     }
-    return record;
+    return true;
 }
 
 // Commas and line ends (CR LF counted once): with a record taking seven, a
@@ -421,6 +418,7 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
     // Every line is scanned once, and a join looks at most kItems lines
     // ahead: the work stays in proportion to the bytes, whatever they are.
     Lines lines(bytes, from);
+    HistoryRecord record; // each record read is made here
     while (lines.has(0)) {
         const ScannedLine& line = lines.at(0);
         if (line.split != Split::Items) {
@@ -430,8 +428,8 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
         }
 
         if (line.count == kItems) {
-            if (const auto record = toRecord([&](int i) { return line.first[static_cast<size_t>(i)]; }))
-                deliver(*record);
+            if (toRecord([&](int i) { return line.first[static_cast<size_t>(i)]; }, record))
+                deliver(record);
             else
                 countUp(report.unreadableLines);
             lines.drop(1);
@@ -450,8 +448,8 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
                     if (filled < kItems)
                         return;
                     filled = 0;
-                    if (const auto record = toRecord([&](int i) { return group[static_cast<size_t>(i)]; }))
-                        deliver(*record);
+                    if (toRecord([&](int i) { return group[static_cast<size_t>(i)]; }, record))
+                        deliver(record);
                     else
                         allRead = false;
                 });
@@ -483,11 +481,8 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
             }
             ++used;
         }
-        std::optional<HistoryRecord> record;
-        if (filled == kItems && !failed)
-            record = toRecord([&](int i) { return *joined[static_cast<size_t>(i)]; });
-        if (record) {
-            deliver(*record);
+        if (filled == kItems && !failed && toRecord([&](int i) { return *joined[static_cast<size_t>(i)]; }, record)) {
+            deliver(record);
             lines.drop(used);
         } else {
             // Only this line is lost; the next one gets its own chance.
