@@ -140,6 +140,18 @@ qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
     return p - begin;
 }
 
+// The first `c` at or after `from`, or the end. Items are a few bytes long:
+// a plain loop beats a library call for each.
+qsizetype find(QByteArrayView bytes, qsizetype from, char c)
+{
+    const char* const begin = bytes.data();
+    const char* const stop = begin + bytes.size();
+    const char* p = begin + from;
+    while (p != stop && *p != c)
+        ++p;
+    return p - begin;
+}
+
 enum class Split { Items, Blank, Malformed };
 
 // Walks the items of a line, handing each to onItem. `continues` tells that
@@ -163,8 +175,8 @@ Split scanItems(QByteArrayView line, bool& continues, OnItem&& onItem)
         qsizetype end; // the comma after the item, or n
         if (pos < n && line[pos] == '"') {
             // No escapes: the next quote closes the text.
-            const qsizetype close = line.indexOf('"', pos + 1);
-            if (close < 0)
+            const qsizetype close = find(line, pos + 1, '"');
+            if (close == n)
                 return Split::Malformed;
             last = {line.sliced(pos + 1, close - pos - 1), true};
             end = close + 1;
@@ -173,11 +185,9 @@ Split scanItems(QByteArrayView line, bool& continues, OnItem&& onItem)
             if (end < n && line[end] != ',')
                 return Split::Malformed;
         } else {
-            end = line.indexOf(',', pos);
-            if (end < 0)
-                end = n;
+            end = find(line, pos, ',');
             const QByteArrayView text = trimmed(line.sliced(pos, end - pos));
-            if (text.contains('"'))
+            if (find(text, 0, '"') != text.size())
                 return Split::Malformed;
             last = {text, false};
         }
