@@ -130,14 +130,25 @@ QByteArrayView trimmed(QByteArrayView bytes)
 }
 
 // Where the line that starts at `from` ends: at CR, LF or the end of the bytes.
+// Searched a short window at a time, LF and then a CR before it: vectorised
+// searches beat a loop, and a file without LF costs no more than one with.
 qsizetype lineEnd(QByteArrayView bytes, qsizetype from)
 {
     const char* const begin = bytes.data();
     const char* const stop = begin + bytes.size();
-    const char* p = begin + from;
-    while (p != stop && *p != '\n' && *p != '\r')
-        ++p;
-    return p - begin;
+    constexpr qsizetype kWindow = 128; // beyond most lines
+    for (const char* p = begin + from; p != stop;) {
+        const char* const windowEnd = p + std::min(kWindow, qsizetype(stop - p));
+        const auto* end = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(windowEnd - p)));
+        if (!end)
+            end = windowEnd;
+        if (const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(end - p))))
+            return cr - begin;
+        if (end != windowEnd)
+            return end - begin;
+        p = windowEnd;
+    }
+    return stop - begin;
 }
 
 // The first `c` at or after `from`, or the end. Items are a few bytes long:
