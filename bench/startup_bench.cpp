@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up seen from outside, as a player sees it: from the exec of the
-// program to its window mapped and viewable on the X server, polled with a
-// monotonic clock. Runs on the display in DISPLAY (tests/with-xvfb gives a
+// program to its window mapped and viewable on the X server, looked for at
+// every window mapped and stamped with a monotonic clock. Runs on the display in DISPLAY (tests/with-xvfb gives a
 // private one with a window manager), each time in a fresh folder, once with
 // no history and once with a full one.
 //
 //     startup_bench [--runs N] [--beside OTHER] PROGRAM
 //
 // With --beside, OTHER (say the game without a feature) starts in turn with
-// PROGRAM in every run, with no history, and the two are compared.
+// PROGRAM in every run, with no history, and the two are compared. The full
+// history is compared with none start by start, so that the machine's speed
+// drifting over the runs does not count.
 #include "appinfo.h"
 #include "benchutil.h"
 #include "samplehistory.h"
@@ -27,6 +29,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -85,11 +88,37 @@ Window findWindow(Display* display, Window parent, Atom netName, bool mapped, in
     return found;
 }
 
+// Hands the events that came to `onEvent` until it returns true, waiting for
+// more as long as `alive` says the wait makes sense; false at the deadline.
+template <typename OnEvent, typename Alive>
+bool waitForEvents(Display* display, qint64 deadline, OnEvent&& onEvent, Alive&& alive)
+{
+    for (;;) {
+        while (XPending(display) > 0) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (onEvent(event))
+                return true;
+        }
+        const qint64 now = Bench::monotonicNs();
+        if (now >= deadline || !alive())
+            return false;
+        // Woken by the next event; now and then to see whether the child lives.
+        pollfd connection{ConnectionNumber(display), POLLIN, 0};
+        poll(&connection, 1, static_cast<int>(std::min<qint64>((deadline - now) / 1'000'000 + 1, 100)));
+    }
+}
+
 // One start: nanoseconds from the exec to the window viewable, or -1.
 qint64 startOnce(Display* display, const QByteArray& program, const QString& folder)
 {
     const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    const Window root = DefaultRootWindow(display);
     const QByteArray dir = QFile::encodeName(folder);
+    // Every window made on the screen, and every window made in those (the
+    // window manager's frames hold the program's): each map is an event here.
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, False);
     const qint64 t0 = Bench::monotonicNs();
     const pid_t pid = fork();
     if (pid < 0)
@@ -108,25 +137,40 @@ qint64 startOnce(Display* display, const QByteArray& program, const QString& fol
     }
 
     qint64 shownNs = -1;
-    const qint64 deadline = t0 + 20'000'000'000;
-    while (Bench::monotonicNs() < deadline) {
-        if (findWindow(display, DefaultRootWindow(display), netName, true) != None) {
-            shownNs = Bench::monotonicNs() - t0;
-            break;
-        }
+    bool ended = false;
+    const auto alive = [&] {
         int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid)
-            return -1; // ended before it showed anything
-        usleep(250);
+        ended = ended || waitpid(pid, &status, WNOHANG) == pid;
+        return !ended;
+    };
+    const bool shown = waitForEvents(
+        display, t0 + 20'000'000'000,
+        [&](const XEvent& event) {
+            if (event.type == CreateNotify && event.xcreatewindow.parent == root)
+                XSelectInput(display, event.xcreatewindow.window, SubstructureNotifyMask);
+            if (event.type != MapNotify || findWindow(display, root, netName, true) == None)
+                return false;
+            shownNs = Bench::monotonicNs() - t0;
+            return true;
+        },
+        alive);
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
     }
-
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
     // The server drops the window with the connection; wait for that, so the
     // next start can't find this one.
-    for (int i = 0; i < 4000 && findWindow(display, DefaultRootWindow(display), netName, false) != None; ++i)
-        usleep(500);
-    return shownNs;
+    if (findWindow(display, root, netName, false) != None) {
+        waitForEvents(
+            display, Bench::monotonicNs() + 2'000'000'000,
+            [&](const XEvent& event) {
+                return event.type == DestroyNotify && findWindow(display, root, netName, false) == None;
+            },
+            [] { return true; });
+    }
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, True); // and forget what came meanwhile
+    return shown ? shownNs : -1;
 }
 
 } // namespace
@@ -168,7 +212,7 @@ int main(int argc, char* argv[])
         || (!other.isEmpty() && startOnce(display, other, emptyFolder.path()) < 0))
         Bench::fail(QStringLiteral("the program never showed its window"));
 
-    std::vector<double> emptyMs, fullMs, besideMs, pairedMs;
+    std::vector<double> emptyMs, fullMs, besideMs, pairedMs, ratios;
     auto start = [&](const QByteArray& which, const QTemporaryDir& folder, std::vector<double>& into) {
         const qint64 ns = startOnce(display, which, folder.path());
         if (ns < 0)
@@ -178,6 +222,7 @@ int main(int argc, char* argv[])
     for (int i = 0; i < runs; ++i) {
         start(program, emptyFolder, emptyMs);
         start(program, fullFolder, fullMs);
+        ratios.push_back(fullMs.back() / emptyMs.back());
         if (!other.isEmpty()) {
             // In turn, each first every other run, against the start just made.
             if (i % 2 == 0) {
@@ -198,15 +243,18 @@ int main(int argc, char* argv[])
     }
     const double empty = Bench::median(emptyMs);
     const double full = Bench::median(fullMs);
-    std::printf("full history / none: %.2f  goal: each <= 300 ms, the full history <= 1.3x none\n\n", full / empty);
+    const double ratio = Bench::median(ratios);
+    std::printf("full history / none, start by start: median %.2f, min %.2f, max %.2f  goal: each <= 300 ms, the "
+                "full history <= 1.3x none\n\n",
+                ratio, *std::min_element(ratios.begin(), ratios.end()), Bench::maximum(ratios));
     Bench::result(QStringLiteral("Start-up, exec to window shown (Xvfb, no history)"),
                   QStringLiteral("median %1 (max %2)").arg(Bench::ms(empty), Bench::ms(Bench::maximum(emptyMs))),
                   QStringLiteral("≤ 300 ms"), empty <= 300);
     Bench::result(QStringLiteral("Start-up, exec to window shown (Xvfb, %1 records)").arg(kMaxHistoryRecords),
-                  QStringLiteral("median %1 (max %2) = %3× no history")
+                  QStringLiteral("median %1 (max %2); %3× no history, start by start")
                       .arg(Bench::ms(full), Bench::ms(Bench::maximum(fullMs)))
-                      .arg(full / empty, 0, 'f', 2),
-                  QStringLiteral("≤ 300 ms and ≤ 1.3× no history"), full <= 300 && full <= 1.3 * empty);
+                      .arg(ratio, 0, 'f', 2),
+                  QStringLiteral("≤ 300 ms and ≤ 1.3× no history"), full <= 300 && ratio <= 1.3);
     if (!other.isEmpty()) {
         const double mine = Bench::median(pairedMs);
         const double theirs = Bench::median(besideMs);
