@@ -91,7 +91,7 @@ namespace {
 
 // Encodes without best fit; true when the system had to put its default
 // character in for something.
-bool encode(QStringView text, QByteArray& out)
+bool encodeWithoutBestFit(QStringView text, QByteArray& out)
 {
     // At most two bytes per UTF-16 unit.
     out.resize(text.size() * 2);
@@ -108,7 +108,7 @@ bool encode(QStringView text, QByteArray& out)
 QByteArray Cp932System::encode(QStringView text)
 {
     QByteArray result;
-    if (!encode(text, result))
+    if (!encodeWithoutBestFit(text, result))
         return result;
 
     // Something is missing: one character at a time, and one "?" for each
@@ -124,7 +124,7 @@ QByteArray Cp932System::encode(QStringView text)
         const QStringView character = text.sliced(i, length);
         if (length == 1 && character[0].isSurrogate())
             result.append('?');
-        else if (encode(character, one))
+        else if (encodeWithoutBestFit(character, one))
             result.append('?');
         else
             result.append(one);
