@@ -86,9 +86,9 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Added to what dpkg-shlibdeps finds: the window's texts want a Japanese face,
 # and GNOME and KDE run Wayland sessions, where Qt without its Wayland plugin
-# falls back to XWayland, or fails to start where there is none. The
-# statistics window's module, loaded only when it opens, needs QCustomPlot.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-wayland, libqcustomplot2.1-qt6")
+# falls back to XWayland, or fails to start where there is none. (QCustomPlot,
+# which the statistics window's module links, dpkg-shlibdeps finds itself.)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-wayland")
 # The desktop's bell stands in for a missing or broken no.wav.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
