@@ -59,7 +59,13 @@ char* toUtf8(char* out, QStringView text, int* tabsToSplit = nullptr)
 {
     const qsizetype n = text.size();
     const char16_t* s = text.utf16();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    if (!tabsToSplit) {
+        // A cell's text is mostly ASCII: copied as it is, up to the first other character.
+        while (i < n && s[i] < 0x80)
+            *out++ = static_cast<char>(s[i++]);
+    }
+    for (; i < n; ++i) {
         const char32_t c = s[i];
         if (c < 0x80) {
             const bool split = c == u'\t' && tabsToSplit && *tabsToSplit > 0;
