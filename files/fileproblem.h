@@ -2,9 +2,9 @@
 #pragma once
 
 // Why a history file could not be read, kept or written, in the few kinds the
-// player is told about. Every call in history/ that can fail on a file returns
-// its FileFailure: alone, or as the `failure` of the result it returns. Text
-// that may not decode comes as a std::optional (fromCp932Strict).
+// player is told about. Every call in files/ and history/ that can fail on a
+// file returns its FileFailure: alone, or as the `failure` of the result it
+// returns. Text that may not decode comes as a std::optional (fromCp932Strict).
 enum class FileProblem {
     None,
     NoPermission,       // the file or its folder may not be read or written
