@@ -94,6 +94,16 @@ Form1::~Form1() = default;
 
 void Form1::createControls()
 {
+    createBoard();
+    createLabels();
+    createButtonsAndTable();
+    createOptions();
+    createTimers();
+    chainFocus();
+}
+
+void Form1::createBoard()
+{
     for (int i = 0; i < kBoardSize; ++i) {
         auto* button = new QPushButton(this);
         button->setObjectName(QStringLiteral("Command1_%1").arg(i));
@@ -105,7 +115,11 @@ void Form1::createControls()
         connect(button, &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
         Command1[static_cast<size_t>(i)] = button;
     }
+}
 
+// The title picture, the clock and the next-number hint.
+void Form1::createLabels()
+{
     Picture1 = place(new QLabel(this), "Picture1");
     Picture1->setPixmap(QPixmap(QStringLiteral(":/title.gif")));
     Picture1->setFocusPolicy(Qt::NoFocus);
@@ -118,7 +132,10 @@ void Form1::createControls()
     lbl_nextchar = place(new QLabel(this), "lbl_nextchar");
     for (QLabel* label : {lbl_s, lbl_next, lbl_nextchar})
         label->setAlignment(Qt::AlignCenter);
+}
 
+void Form1::createButtonsAndTable()
+{
     cmdDel = place(new QPushButton(this), "cmdDel");
     cmd_start = place(new QPushButton(this), "cmd_start");
     connect(cmdDel, &QPushButton::clicked, this, &Form1::cmdDel_Click);
@@ -128,7 +145,10 @@ void Form1::createControls()
     mfg_Grid->horizontalHeader()->setFont(mfg_Grid->font());
     m_history = new HistoryTable(mfg_Grid, historyPath(), this);
     connect(m_history, &HistoryTable::notice, this, &Form1::reportProblem);
+}
 
+void Form1::createOptions()
+{
     // The frame is only drawn behind the options, which belong to the window.
     Frame1 = place(new QGroupBox(this), "Frame1");
     Frame1->setTitle(QString::fromUtf8(Layout::controlNamed("Frame1").text));
@@ -141,7 +161,10 @@ void Form1::createControls()
     chk2_sound = place(new QCheckBox(this), "chk2_sound");
     chk3_delete = place(new QCheckBox(this), "chk3_delete");
     chk4_Save = place(new QCheckBox(this), "chk4_Save");
+}
 
+void Form1::createTimers()
+{
     tmr_Count = new QTimer(this);
     tmr_Count->setObjectName(QStringLiteral("tmr_Count"));
     tmr_Count->setInterval(1000);
@@ -154,8 +177,11 @@ void Form1::createControls()
     Timer1->setInterval(10);
     Timer1->setTimerType(Qt::PreciseTimer);
     connect(Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+}
 
-    // Keyboard focus: START, the board from 1 to 47 then 0, the table, CLEAR, the options.
+// Keyboard focus: START, the board from 1 to 47 then 0, the table, CLEAR, the options.
+void Form1::chainFocus()
+{
     QWidget* previous = cmd_start;
     auto chain = [&previous](QWidget* next) {
         QWidget::setTabOrder(previous, next);

@@ -90,7 +90,14 @@ private:
     // Begins play: the hint's visibility, fresh game fields, the clock on, the deal.
     void Start_proc();
 
+    // The controls, group by group, as the layout table places them.
     void createControls();
+    void createBoard();
+    void createLabels();
+    void createButtonsAndTable();
+    void createOptions();
+    void createTimers();
+    void chainFocus();
     void placeOnScreen();
     void centreFrameOnce();
     void eraseButton(int index);
