@@ -245,7 +245,7 @@ int main(int argc, char* argv[])
     const double full = Bench::median(fullMs);
     const double ratio = Bench::median(ratios);
     std::printf("full history / none, start by start: median %.2f, min %.2f, max %.2f  goal: each <= 300 ms, the "
-                "full history <= 1.3x none\n\n",
+                "full history <= 1.2x none\n\n",
                 ratio, *std::min_element(ratios.begin(), ratios.end()), Bench::maximum(ratios));
     Bench::result(QStringLiteral("Start-up, exec to window shown (Xvfb, no history)"),
                   QStringLiteral("median %1 (max %2)").arg(Bench::ms(empty), Bench::ms(Bench::maximum(emptyMs))),
@@ -254,7 +254,7 @@ int main(int argc, char* argv[])
                   QStringLiteral("median %1 (max %2); %3× no history, start by start")
                       .arg(Bench::ms(full), Bench::ms(Bench::maximum(fullMs)))
                       .arg(ratio, 0, 'f', 2),
-                  QStringLiteral("≤ 300 ms and ≤ 1.3× no history"), full <= 300 && ratio <= 1.3);
+                  QStringLiteral("≤ 300 ms and ≤ 1.2× no history"), full <= 300 && ratio <= 1.2);
     if (!other.isEmpty()) {
         const double mine = Bench::median(pairedMs);
         const double theirs = Bench::median(besideMs);

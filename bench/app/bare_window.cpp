@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A bare Qt window of the game's size and title: what start-up costs before
-// any of the game's own work. bench/windows-startup measures both.
+// any of the game's own work. windows-startup beside it measures both.
 #include <QApplication>
 #include <QWidget>
 

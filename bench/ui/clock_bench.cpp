@@ -39,16 +39,10 @@ std::optional<qint64> hundredthsOf(const QString& text)
 
 int main(int argc, char* argv[])
 {
-    Bench::defaultToOffscreen();
-    QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    double seconds = 30;
-    seconds = Bench::option(args, QStringLiteral("--seconds"), seconds, 0.1);
+    Drive::Setup setup(argc, argv, "--seconds", 30, 0.1);
+    Form1& w = setup.w;
+    const double seconds = setup.count;
     const auto playNs = static_cast<qint64>(seconds * 1e9);
-
-    WindowFolder folder;
-    Form1 w;
-    Drive::show(w);
 
     QElapsedTimer play;
     qint64 lastTickNs = 0;

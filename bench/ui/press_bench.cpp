@@ -18,15 +18,9 @@
 
 int main(int argc, char* argv[])
 {
-    Bench::defaultToOffscreen();
-    QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    int games = 20;
-    games = static_cast<int>(Bench::option(args, QStringLiteral("--games"), games, 1));
-
-    WindowFolder folder;
-    Form1 w;
-    Drive::show(w);
+    Drive::Setup setup(argc, argv, "--games", 20, 1);
+    Form1& w = setup.w;
+    const int games = static_cast<int>(setup.count);
     QApplication::setActiveWindow(&w);
 
     std::vector<double> all, erasing, keeping;

@@ -53,15 +53,9 @@ qsizetype playGame(Form1& w, std::mt19937& rng)
 
 int main(int argc, char* argv[])
 {
-    Bench::defaultToOffscreen();
-    QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    int games = 1000;
-    games = static_cast<int>(Bench::option(args, QStringLiteral("--games"), games, 10));
-
-    WindowFolder folder;
-    Form1 w;
-    Drive::show(w);
+    Drive::Setup setup(argc, argv, "--games", 1000, 10);
+    Form1& w = setup.w;
+    const int games = static_cast<int>(setup.count);
     const Bench::Sample idle = Bench::sample();
 
     qsizetype answered = 0;

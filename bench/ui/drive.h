@@ -9,6 +9,7 @@
 
 #include "benchutil.h"
 
+#include <QApplication>
 #include <QTest>
 
 // Playing the real window from a benchmark, through its own handlers, in a
@@ -25,5 +26,22 @@ inline void show(QWidget& w)
     if (!WindowWait::exposed(&w))
         Bench::fail(QStringLiteral("the window was never exposed"));
 }
+
+// What the window benchmarks begin with: drawing offscreen unless a platform
+// is chosen, the application, the count that one option sets, and the window
+// shown over an empty history in a folder of its own.
+struct Setup {
+    Setup(int& argc, char** argv, const char* option, double fallback, double least)
+        : app((Bench::defaultToOffscreen(), argc), argv),
+          count(Bench::option(QCoreApplication::arguments(), QString::fromLatin1(option), fallback, least))
+    {
+        show(w);
+    }
+
+    QApplication app;
+    const double count;
+    WindowFolder folder;
+    Form1 w;
+};
 
 } // namespace Drive
