@@ -72,103 +72,12 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     face.setPointSize(kPointSize);
     setFont(face);
 
-    auto* choices = new QHBoxLayout;
-    m_groupBox = new QComboBox(this);
-    m_groupBox->setObjectName(QStringLiteral("group"));
-    for (Group g : Statistics::kGroups)
-        m_groupBox->addItem(Statistics::groupName(g), static_cast<int>(g));
-    m_rangeBox = new QComboBox(this);
-    m_rangeBox->setObjectName(QStringLiteral("range"));
-    m_rangeBox->addItems({QStringLiteral("すべて"), QStringLiteral("最新 1,000 ゲーム"), QStringLiteral("最新 100 ゲーム")});
-    m_save = new QPushButton(QStringLiteral("画像を保存..."), this);
-    m_save->setObjectName(QStringLiteral("save"));
-    auto* groupLabel = new QLabel(QStringLiteral("グループ(&G):"), this);
-    groupLabel->setBuddy(m_groupBox);
-    auto* rangeLabel = new QLabel(QStringLiteral("範囲(&R):"), this);
-    rangeLabel->setBuddy(m_rangeBox);
-    choices->addWidget(groupLabel);
-    choices->addWidget(m_groupBox);
-    choices->addSpacing(12);
-    choices->addWidget(rangeLabel);
-    choices->addWidget(m_rangeBox);
-    choices->addStretch();
-    choices->addWidget(m_save);
-
-    // Columns of four figures, each a label and its value.
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(10);
-    const auto texts = Statistics::figureTexts({});
-    for (int i = 0; i < texts.size(); ++i) {
-        auto* label = new QLabel(texts[i].first, this);
-        auto* value = new QLabel(this);
-        value->setObjectName(QStringLiteral("figure%1").arg(i));
-        value->setAccessibleName(texts[i].first);
-        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(label, i % 4, i / 4 * 2);
-        grid->addWidget(value, i % 4, i / 4 * 2 + 1);
-        m_figures.append(std::pair{label, value});
-    }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
-    grid->setColumnStretch(5, 2);
-
+    QHBoxLayout* choices = makeChoices();
+    QGridLayout* grid = makeFigures();
     m_unreadable = new QLabel(this);
     m_unreadable->setObjectName(QStringLiteral("unreadable"));
     m_unreadable->hide();
-
-    m_plot = new QCustomPlot(this);
-    m_plot->setObjectName(QStringLiteral("chart"));
-    m_plot->setFont(face);
-    m_plot->setMinimumHeight(240);
-    QFont axisFont = face;
-    m_plot->xAxis->setLabelFont(axisFont);
-    m_plot->yAxis->setLabelFont(axisFont);
-    m_plot->yAxis2->setLabelFont(axisFont);
-    m_plot->xAxis->setTickLabelFont(axisFont);
-    m_plot->yAxis->setTickLabelFont(axisFont);
-    m_plot->yAxis2->setTickLabelFont(axisFont);
-    m_plot->xAxis->setLabel(QStringLiteral("ゲーム"));
-    m_plot->yAxis->setLabel(QStringLiteral("プレイ時間（秒）"));
-    m_plot->yAxis2->setLabel(QStringLiteral("ミス"));
-    m_plot->yAxis2->setVisible(true);
-    // Games and misses are whole numbers: ticks at 1, 2, 5, 10, 20...
-    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis2}) {
-        QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
-        whole->setTickStep(1.0);
-        whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        whole->setTickCount(axis == m_plot->xAxis ? 8 : 5);
-        axis->setTicker(whole);
-    }
-
-    // A graph draws tens of thousands of games in a few milliseconds only
-    // when it may thin out what falls on one pixel: the misses are drawn as
-    // impulses as wide as a bar, the times as one small image each.
-    m_plot->setPlottingHint(QCP::phFastPolylines, true);
-    m_misses = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
-    m_misses->setName(QStringLiteral("ミス"));
-    m_misses->setLineStyle(QCPGraph::lsImpulse);
-    m_misses->setAntialiased(false);
-    m_times = m_plot->addGraph();
-    m_times->setName(QStringLiteral("プレイ時間"));
-    m_times->setLineStyle(QCPGraph::lsNone);
-    m_times->setScatterStyle(QCPScatterStyle(dot(QColor(40, 90, 200), devicePixelRatioF())));
-    m_average = m_plot->addGraph();
-    m_average->setName(QStringLiteral("12回平均"));
-    m_average->setPen(QPen(QColor(240, 140, 0), 2));
-    m_best = m_plot->addGraph();
-    m_best->setName(QStringLiteral("ベスト"));
-    m_best->setLineStyle(QCPGraph::lsStepLeft);
-    m_best->setPen(QPen(QColor(20, 150, 60), 2));
-    // The bars' width follows the games a pixel shows.
-    connect(m_plot, &QCustomPlot::beforeReplot, this, [this] {
-        const double perGame = std::abs(m_plot->xAxis->coordToPixel(1) - m_plot->xAxis->coordToPixel(0));
-        QPen pen(QColor(230, 120, 90, 130), std::clamp(perGame * 0.6, 1.0, 16.0));
-        pen.setCapStyle(Qt::FlatCap);
-        m_misses->setPen(pen);
-    });
-    m_plot->legend->setVisible(true);
-    m_plot->legend->setFont(face);
-    m_plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    makeChart(face);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
@@ -192,6 +101,117 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     refresh();
     setMinimumSize(kLeastSize);
     placeBeside(mainWindow);
+}
+
+// The group and range choices, and the button that saves the chart.
+QHBoxLayout* StatisticsWindow::makeChoices()
+{
+    auto* choices = new QHBoxLayout;
+    m_groupBox = new QComboBox(this);
+    m_groupBox->setObjectName(QStringLiteral("group"));
+    for (Group g : Statistics::kGroups)
+        m_groupBox->addItem(Statistics::groupName(g), static_cast<int>(g));
+    m_rangeBox = new QComboBox(this);
+    m_rangeBox->setObjectName(QStringLiteral("range"));
+    m_rangeBox->addItems({QStringLiteral("すべて"), QStringLiteral("最新 1,000 ゲーム"), QStringLiteral("最新 100 ゲーム")});
+    m_save = new QPushButton(QStringLiteral("画像を保存..."), this);
+    m_save->setObjectName(QStringLiteral("save"));
+    auto* groupLabel = new QLabel(QStringLiteral("グループ(&G):"), this);
+    groupLabel->setBuddy(m_groupBox);
+    auto* rangeLabel = new QLabel(QStringLiteral("範囲(&R):"), this);
+    rangeLabel->setBuddy(m_rangeBox);
+    choices->addWidget(groupLabel);
+    choices->addWidget(m_groupBox);
+    choices->addSpacing(12);
+    choices->addWidget(rangeLabel);
+    choices->addWidget(m_rangeBox);
+    choices->addStretch();
+    choices->addWidget(m_save);
+    return choices;
+}
+
+// Columns of four figures, each a label and its value.
+QGridLayout* StatisticsWindow::makeFigures()
+{
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    const auto texts = Statistics::figureTexts({});
+    for (int i = 0; i < texts.size(); ++i) {
+        auto* label = new QLabel(texts[i].first, this);
+        auto* value = new QLabel(this);
+        value->setObjectName(QStringLiteral("figure%1").arg(i));
+        value->setAccessibleName(texts[i].first);
+        value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(label, i % 4, i / 4 * 2);
+        grid->addWidget(value, i % 4, i / 4 * 2 + 1);
+        m_figures.append(std::pair{label, value});
+    }
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    grid->setColumnStretch(5, 2);
+    return grid;
+}
+
+// The chart: games along, the times on the left axis, the misses on the right.
+void StatisticsWindow::makeChart(const QFont& face)
+{
+    m_plot = new QCustomPlot(this);
+    m_plot->setObjectName(QStringLiteral("chart"));
+    m_plot->setFont(face);
+    m_plot->setMinimumHeight(240);
+    QFont axisFont = face;
+    m_plot->xAxis->setLabelFont(axisFont);
+    m_plot->yAxis->setLabelFont(axisFont);
+    m_plot->yAxis2->setLabelFont(axisFont);
+    m_plot->xAxis->setTickLabelFont(axisFont);
+    m_plot->yAxis->setTickLabelFont(axisFont);
+    m_plot->yAxis2->setTickLabelFont(axisFont);
+    m_plot->xAxis->setLabel(QStringLiteral("ゲーム"));
+    m_plot->yAxis->setLabel(QStringLiteral("プレイ時間（秒）"));
+    m_plot->yAxis2->setLabel(QStringLiteral("ミス"));
+    m_plot->yAxis2->setVisible(true);
+    // Games and misses are whole numbers: ticks at 1, 2, 5, 10, 20...
+    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis2}) {
+        QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
+        whole->setTickStep(1.0);
+        whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+        whole->setTickCount(axis == m_plot->xAxis ? 8 : 5);
+        axis->setTicker(whole);
+    }
+    addGraphs();
+    m_plot->legend->setVisible(true);
+    m_plot->legend->setFont(face);
+    m_plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+}
+
+// A graph draws tens of thousands of games in a few milliseconds only when it
+// may thin out what falls on one pixel: the misses are drawn as impulses as
+// wide as a bar, the times as one small image each.
+void StatisticsWindow::addGraphs()
+{
+    m_plot->setPlottingHint(QCP::phFastPolylines, true);
+    m_misses = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
+    m_misses->setName(QStringLiteral("ミス"));
+    m_misses->setLineStyle(QCPGraph::lsImpulse);
+    m_misses->setAntialiased(false);
+    m_times = m_plot->addGraph();
+    m_times->setName(QStringLiteral("プレイ時間"));
+    m_times->setLineStyle(QCPGraph::lsNone);
+    m_times->setScatterStyle(QCPScatterStyle(dot(QColor(40, 90, 200), devicePixelRatioF())));
+    m_average = m_plot->addGraph();
+    m_average->setName(QStringLiteral("12回平均"));
+    m_average->setPen(QPen(QColor(240, 140, 0), 2));
+    m_best = m_plot->addGraph();
+    m_best->setName(QStringLiteral("ベスト"));
+    m_best->setLineStyle(QCPGraph::lsStepLeft);
+    m_best->setPen(QPen(QColor(20, 150, 60), 2));
+    // The bars' width follows the games a pixel shows.
+    connect(m_plot, &QCustomPlot::beforeReplot, this, [this] {
+        const double perGame = std::abs(m_plot->xAxis->coordToPixel(1) - m_plot->xAxis->coordToPixel(0));
+        QPen pen(QColor(230, 120, 90, 130), std::clamp(perGame * 0.6, 1.0, 16.0));
+        pen.setCapStyle(Qt::FlatCap);
+        m_misses->setPen(pen);
+    });
 }
 
 StatisticsWindow::~StatisticsWindow() = default;

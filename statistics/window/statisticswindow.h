@@ -12,6 +12,8 @@
 class QComboBox;
 class QCPGraph;
 class QCustomPlot;
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -38,6 +40,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The window's parts, made once, top to bottom.
+    QHBoxLayout* makeChoices();
+    QGridLayout* makeFigures();
+    void makeChart(const QFont& face);
+    void addGraphs();
+
     Statistics::Group group() const;
     void readRows();
     void readAllRows();
