@@ -618,9 +618,44 @@ SaveReport Saver::save(const QByteArray& bytes, Moment moment)
 
 SaveReport Saver::saveBytes(const QByteArray& bytes, Moment moment)
 {
+    const RegularFile::Status status = RegularFile::probe(m_path);
+    QByteArray old;
+    if (std::optional<SaveReport> refused = readOld(status, old))
+        return *refused;
+    const bool regular = status.kind == RegularFile::Kind::Regular;
+    SaveReport report;
+    if (regular && old == bytes) {
+        know(status.identity);
+        return report;
+    }
+    // A history the player made read-only stays as it is, even where its
+    // folder would let it be replaced.
+    if (regular && status.unwritable) {
+        report.failure = status.unwritable;
+        return report;
+    }
+
+    // Not the file read or last written: someone else's, kept whole first.
+    if (m_knowsFile && regular && status.identity != m_known && !old.isEmpty()) {
+        const KeptCopy kept = keepBytes(m_path, old);
+        if (kept.failure) {
+            report.failure = kept.failure;
+            return report;
+        }
+        report.otherKept = kept.path;
+    } else if (std::optional<SaveReport> tail = saveTail(status, old, bytes)) {
+        return *tail;
+    }
+    m_ownFrom = -1;
+    if (std::optional<SaveReport> replaced = saveByRename(status, bytes, report))
+        return *replaced;
+    return saveOverItself(status, old, bytes, moment, report);
+}
+
+std::optional<SaveReport> Saver::readOld(const RegularFile::Status& status, QByteArray& old) const
+{
     using RegularFile::Kind;
     SaveReport report;
-    const RegularFile::Status status = RegularFile::probe(m_path);
     if (status.kind == Kind::NotRegular) {
         report.failure = {FileProblem::NotRegular, 0};
         return report;
@@ -633,8 +668,6 @@ SaveReport Saver::saveBytes(const QByteArray& bytes, Moment moment)
         report.failure = {FileProblem::TooLarge, 0}; // no history of ours: not ours to replace
         return report;
     }
-
-    QByteArray old;
     if (status.kind == Kind::Regular) {
         RegularFile::Contents contents = RegularFile::read(m_path, kMaxFileBytes);
         if (contents.failure && !status.unwritable) {
@@ -643,69 +676,61 @@ SaveReport Saver::saveBytes(const QByteArray& bytes, Moment moment)
         }
         old = std::move(contents.bytes);
     }
-    const auto saved = [&](const RegularFile::Identity& identity) {
-        m_known = identity;
-        m_knowsFile = true;
-        return report;
-    };
-    // The file as this save leaves it is the history's own, even one whose
-    // old bytes were put back after a failure.
-    const auto done = [&](const RegularFile::Written& written) {
-        if (written.identity.exists)
-            saved(written.identity);
-        report.failure = written.failure;
-        return report;
-    };
-    if (status.kind == Kind::Regular && old == bytes)
-        return saved(status.identity);
-    // A history the player made read-only stays as it is, even where its
-    // folder would let it be replaced.
-    if (status.kind == Kind::Regular && status.unwritable) {
-        report.failure = status.unwritable;
-        return report;
-    }
+    return std::nullopt;
+}
 
-    // Not the file read or last written: someone else's, kept whole first.
-    bool oldSafe = old.isEmpty();
-    if (m_knowsFile && status.kind == Kind::Regular && status.identity != m_known && !old.isEmpty()) {
-        const KeptCopy kept = keepBytes(m_path, old);
-        if (kept.failure) {
-            report.failure = kept.failure;
-            return report;
-        }
-        report.otherKept = kept.path;
-        oldSafe = true;
-    } else if (status.kind == Kind::Regular && bytes.startsWith(old)) {
+std::optional<SaveReport> Saver::saveTail(const RegularFile::Status& status, const QByteArray& old,
+                                          const QByteArray& bytes)
+{
+    if (status.kind != RegularFile::Kind::Regular)
+        return std::nullopt;
+    if (bytes.startsWith(old)) {
         const qint64 at = old.size();
         m_ownFrom = -1;
-        const SaveReport appended = done(RegularFile::writeTail(status, at, QByteArrayView(bytes).sliced(at), {}));
+        const SaveReport appended =
+            finished({}, RegularFile::writeTail(status, at, QByteArrayView(bytes).sliced(at), {}));
         if (appended.saved())
             m_ownFrom = at;
         return appended;
-    } else if (m_knowsFile && status.kind == Kind::Regular && status.identity == m_known && m_ownFrom >= 0
-               && m_ownFrom <= old.size() && m_ownFrom <= bytes.size()
-               && QByteArrayView(bytes).first(m_ownFrom) == QByteArrayView(old).first(m_ownFrom)) {
+    }
+    if (m_knowsFile && status.identity == m_known && m_ownFrom >= 0 && m_ownFrom <= old.size()
+        && m_ownFrom <= bytes.size()
+        && QByteArrayView(bytes).first(m_ownFrom) == QByteArrayView(old).first(m_ownFrom)) {
         // Only what this run's last save added changes (the record of a
         // game, saved before its box and again after it): only that is
         // written again, and no older record is ever at risk.
         const qint64 at = m_ownFrom;
-        return done(RegularFile::writeTail(status, at, QByteArrayView(bytes).sliced(at), QByteArrayView(old).sliced(at)));
+        return finished({}, RegularFile::writeTail(status, at, QByteArrayView(bytes).sliced(at),
+                                                   QByteArrayView(old).sliced(at)));
     }
-    m_ownFrom = -1;
+    return std::nullopt;
+}
 
+std::optional<SaveReport> Saver::saveByRename(const RegularFile::Status& status, const QByteArray& bytes,
+                                              SaveReport report)
+{
     // A file the lock holds as itself must stay that file.
-    if ((status.kind == Kind::Missing || status.links == 1) && !HistoryLock::holdsFileItself(status.identity)) {
-        const RegularFile::Written written = RegularFile::replace(status, bytes);
-        if (!written.failure)
-            return saved(written.identity);
-        if (!written.cannotReplace || status.kind != Kind::Regular
-            || written.failure.problem == FileProblem::ReadOnlyFileSystem) {
-            report.failure = written.failure;
-            return report;
-        }
+    if ((status.kind != RegularFile::Kind::Missing && status.links != 1)
+        || HistoryLock::holdsFileItself(status.identity))
+        return std::nullopt;
+    const RegularFile::Written written = RegularFile::replace(status, bytes);
+    if (!written.failure) {
+        know(written.identity);
+        return report;
     }
+    if (written.cannotReplace && status.kind == RegularFile::Kind::Regular
+        && written.failure.problem != FileProblem::ReadOnlyFileSystem)
+        return std::nullopt;
+    report.failure = written.failure;
+    return report;
+}
 
-    // Over itself: a cut-short write must not take the old bytes with it.
+SaveReport Saver::saveOverItself(const RegularFile::Status& status, const QByteArray& old, const QByteArray& bytes,
+                                 Moment moment, SaveReport report)
+{
+    // A cut-short write must not take the old bytes with it, unless there
+    // are none or they are kept whole already.
+    const bool oldSafe = old.isEmpty() || !report.otherKept.isEmpty();
     QString safetyCopy;
     if (!oldSafe && !bytes.isEmpty()) {
         safetyCopy = keepBytes(m_path, old).path;
@@ -717,7 +742,23 @@ SaveReport Saver::saveBytes(const QByteArray& bytes, Moment moment)
     const RegularFile::Written written = RegularFile::overwrite(status, bytes, old);
     if (!written.failure && !safetyCopy.isEmpty())
         RegularFile::remove(safetyCopy);
-    return done(written);
+    return finished(report, written);
+}
+
+void Saver::know(const RegularFile::Identity& identity)
+{
+    m_known = identity;
+    m_knowsFile = true;
+}
+
+// The file as a write leaves it is the history's own, even one whose old
+// bytes were put back after a failure.
+SaveReport Saver::finished(SaveReport report, const RegularFile::Written& written)
+{
+    if (written.identity.exists)
+        know(written.identity);
+    report.failure = written.failure;
+    return report;
 }
 
 SaveReport write(const QString& path, const std::function<bool(HistoryRecord&)>& next)

@@ -159,6 +159,23 @@ public:
 private:
     SaveReport save(const QByteArray& bytes, Moment moment);
     SaveReport saveBytes(const QByteArray& bytes, Moment moment);
+    // The steps of a save, in order; each that returns a report may end it.
+    // What the file is, its bytes read into `old`: a report if it must stay.
+    std::optional<SaveReport> readOld(const RegularFile::Status& status, QByteArray& old) const;
+    // The new bytes written from where they leave the old ones or this run's
+    // own, if one of those holds.
+    std::optional<SaveReport> saveTail(const RegularFile::Status& status, const QByteArray& old,
+                                       const QByteArray& bytes);
+    // A new file renamed over the old one, where that keeps the file what it
+    // was; nothing if only a write over itself can.
+    std::optional<SaveReport> saveByRename(const RegularFile::Status& status, const QByteArray& bytes,
+                                           SaveReport report);
+    // Written over itself, the old bytes in a copy beside it meanwhile.
+    SaveReport saveOverItself(const RegularFile::Status& status, const QByteArray& old, const QByteArray& bytes,
+                              Moment moment, SaveReport report);
+    // The file the save left, remembered as the history's own.
+    void know(const RegularFile::Identity& identity);
+    SaveReport finished(SaveReport report, const RegularFile::Written& written);
 
     struct Digest {
         qint64 size = 0;
