@@ -332,6 +332,84 @@ bool toRecord(ItemAt&& itemAt, HistoryRecord& record)
     return true;
 }
 
+// Several records joined by commas on one line: the line walked again,
+// seven items at a time, each record handed to `deliver`. Whether all of
+// them could be read.
+template <typename Deliver>
+bool readRecordsOfLine(const ScannedLine& line, HistoryRecord& record, Deliver& deliver)
+{
+    if (line.count % kItems != 0)
+        return false;
+    bool allRead = true;
+    std::array<Item, kItems> group;
+    qsizetype filled = 0;
+    bool continues = false;
+    scanItems(line.bytes, continues, [&](const Item& item) {
+        group[static_cast<size_t>(filled++)] = item;
+        if (filled < kItems)
+            return;
+        filled = 0;
+        if (toRecord([&](int i) { return group[static_cast<size_t>(i)]; }, record))
+            deliver(record);
+        else
+            allRead = false;
+    });
+    return allRead;
+}
+
+// A record broken over the lines from the current one on, joined into
+// `record`: the lines it took, or 0 where no record comes of them. The misses
+// item is tried as soon as the join reaches it, so a join that can't give a
+// record stops early.
+int joinLines(Lines& lines, HistoryRecord& record)
+{
+    std::array<const Item*, kItems> joined;
+    qsizetype filled = 0;
+    int used = 0; // lines taken into the join
+    bool failed = false;
+    while (filled < kItems && !failed && lines.has(used)) {
+        const ScannedLine& more = lines.at(used);
+        if (more.split != Split::Items || (used > 0 && more.count > kItems))
+            break;
+        const qsizetype take = more.joinable();
+        if (filled + take > kItems)
+            break;
+        for (qsizetype k = 0; k < take; ++k, ++filled) {
+            joined[static_cast<size_t>(filled)] = &more.first[static_cast<size_t>(k)];
+            if (HistoryColumns::fieldColumn(int(filled)).numberField && !toMisses(joined[static_cast<size_t>(filled)]->bytes))
+                failed = true;
+        }
+        ++used;
+    }
+    if (filled == kItems && !failed && toRecord([&](int i) { return *joined[static_cast<size_t>(i)]; }, record))
+        return used;
+    return 0;
+}
+
+// Reads what starts at the current line, handing each record to `deliver`:
+// the lines it took, or 0 where the line can't be read (only that line is
+// then lost; the next one gets its own chance).
+template <typename Deliver>
+int readRecords(Lines& lines, HistoryRecord& record, Deliver& deliver)
+{
+    const ScannedLine& line = lines.at(0);
+    if (line.split != Split::Items)
+        return 0;
+    if (line.count == kItems) {
+        if (!toRecord([&](int i) { return line.first[static_cast<size_t>(i)]; }, record))
+            return 0;
+        deliver(record);
+        return 1;
+    }
+    if (line.count > kItems)
+        return readRecordsOfLine(line, record, deliver) ? 1 : 0;
+    // Fewer than seven items: the record may go on over the next lines.
+    const int used = joinLines(lines, record);
+    if (used > 0)
+        deliver(record);
+    return used;
+}
+
 // Commas and line ends (CR LF counted once): with a record taking seven, a
 // bound on the records in the bytes. One pass without branches, summed in
 // narrow blocks, which the compiler does many bytes at once.
@@ -441,75 +519,10 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
     Lines lines(bytes, from);
     HistoryRecord record; // each record read is made here
     while (lines.has(0)) {
-        const ScannedLine& line = lines.at(0);
-        if (line.split != Split::Items) {
+        const int used = readRecords(lines, record, deliver);
+        if (used == 0)
             countUp(report.unreadableLines);
-            lines.drop(1);
-            continue;
-        }
-
-        if (line.count == kItems) {
-            if (toRecord([&](int i) { return line.first[static_cast<size_t>(i)]; }, record))
-                deliver(record);
-            else
-                countUp(report.unreadableLines);
-            lines.drop(1);
-            continue;
-        }
-        if (line.count > kItems) {
-            // Several records joined by commas: walk the line again, seven
-            // items at a time.
-            bool allRead = line.count % kItems == 0;
-            if (allRead) {
-                std::array<Item, kItems> group;
-                qsizetype filled = 0;
-                bool continues = false;
-                scanItems(line.bytes, continues, [&](const Item& item) {
-                    group[static_cast<size_t>(filled++)] = item;
-                    if (filled < kItems)
-                        return;
-                    filled = 0;
-                    if (toRecord([&](int i) { return group[static_cast<size_t>(i)]; }, record))
-                        deliver(record);
-                    else
-                        allRead = false;
-                });
-            }
-            if (!allRead)
-                countUp(report.unreadableLines);
-            lines.drop(1);
-            continue;
-        }
-
-        // Fewer than seven items: the record may go on over the next lines.
-        // The misses item is tried as soon as the join reaches it, so a join
-        // that can't give a record stops early.
-        std::array<const Item*, kItems> joined;
-        qsizetype filled = 0;
-        int used = 0; // lines taken into the join
-        bool failed = false;
-        while (filled < kItems && !failed && lines.has(used)) {
-            const ScannedLine& more = lines.at(used);
-            if (more.split != Split::Items || (used > 0 && more.count > kItems))
-                break;
-            const qsizetype take = more.joinable();
-            if (filled + take > kItems)
-                break;
-            for (qsizetype k = 0; k < take; ++k, ++filled) {
-                joined[static_cast<size_t>(filled)] = &more.first[static_cast<size_t>(k)];
-                if (HistoryColumns::fieldColumn(int(filled)).numberField && !toMisses(joined[static_cast<size_t>(filled)]->bytes))
-                    failed = true;
-            }
-            ++used;
-        }
-        if (filled == kItems && !failed && toRecord([&](int i) { return *joined[static_cast<size_t>(i)]; }, record)) {
-            deliver(record);
-            lines.drop(used);
-        } else {
-            // Only this line is lost; the next one gets its own chance.
-            countUp(report.unreadableLines);
-            lines.drop(1);
-        }
+        lines.drop(std::max(used, 1));
     }
     report.readsAsUtf8 = report.unreadableLines > 0 && readsAsUtf8(bytes.sliced(from));
     return report;
