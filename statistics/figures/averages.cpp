@@ -77,6 +77,23 @@ Averages averagesOf(std::span<const qint32> times, int count)
     return a;
 }
 
+std::vector<NewBest> newBests(std::span<const qint32> times, std::span<const int> counts)
+{
+    std::vector<NewBest> bests;
+    if (times.size() < 2)
+        return bests;
+    const qint32 last = times.back();
+    const qint32 before = *std::min_element(times.begin(), times.end() - 1);
+    if (last < before)
+        bests.push_back({1, last, before});
+    for (int count : counts) {
+        const Averages a = averagesOf(times, count);
+        if (a.current && a.bestBefore && *a.current < *a.bestBefore)
+            bests.push_back({count, *a.current, *a.bestBefore});
+    }
+    return bests;
+}
+
 std::optional<Spread> spreadOf(std::span<const qint32> times)
 {
     if (times.empty())

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <span>
+#include <vector>
 
 // Averages of consecutive games and the spread of a run of play times, in
 // hundredths of a second. Averages of up to 12 games drop the best and the
@@ -27,6 +28,17 @@ struct Averages {
     int bestEnd = -1;                    // the index of the last time of the best, the earliest of equals
 };
 Averages averagesOf(std::span<const qint32> times, int count);
+
+// A best that the last of `times` set: a single time (count 1) or an
+// average of `count`, with the best it beat. Only a best that beat one
+// counts: the first average of a length is no new best.
+struct NewBest {
+    int count = 1;
+    qint64 value = 0;
+    qint64 previous = 0;
+};
+// Of a single and of the averages of `counts`, in that order.
+std::vector<NewBest> newBests(std::span<const qint32> times, std::span<const int> counts);
 
 // Sorted statistics of a run of times, empty when there are none.
 struct Spread {

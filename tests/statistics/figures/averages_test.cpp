@@ -36,6 +36,8 @@ private slots:
     void sliding_data();
     void sliding();
     void bestBefore();
+    void newBests_data();
+    void newBests();
     void spread_data();
     void spread();
     void percentile();
@@ -114,6 +116,32 @@ void AveragesTest::bestBefore()
     QCOMPARE(kept.best, qint64{100});
     QCOMPARE(kept.bestEnd, 4);
     QVERIFY(!averagesOf(Times{1, 2, 3, 4, 5}, 5).bestBefore);
+}
+
+void AveragesTest::newBests_data()
+{
+    QTest::addColumn<Times>("times");
+    QTest::addColumn<QString>("bests"); // count:value:previous ...
+
+    QTest::newRow("first game") << Times{500} << QString();
+    QTest::newRow("a single beaten") << Times{500, 400} << QStringLiteral("1:400:500");
+    QTest::newRow("a single tied is no best") << Times{500, 500} << QString();
+    QTest::newRow("the first average is no best") << Times{500, 500, 500, 500, 100} << QStringLiteral("1:100:500");
+    QTest::newRow("single and average of 5")
+        << Times{500, 500, 500, 500, 500, 300, 200} << QStringLiteral("1:200:300 5:433:500");
+    QTest::newRow("an average without a single")
+        << Times{100, 900, 900, 900, 900, 200, 200} << QStringLiteral("5:667:900");
+}
+
+void AveragesTest::newBests()
+{
+    QFETCH(Times, times);
+    QFETCH(QString, bests);
+    const int counts[] = {5, 12};
+    QStringList found;
+    for (const NewBest& b : Statistics::newBests(times, counts))
+        found << QStringLiteral("%1:%2:%3").arg(b.count).arg(b.value).arg(b.previous);
+    QCOMPARE(found.join(u' '), bests);
 }
 
 void AveragesTest::spread_data()
