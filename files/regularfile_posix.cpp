@@ -187,6 +187,76 @@ FileFailure resolve(const QString& path, QByteArray* target)
     return fromErrno(ELOOP);
 }
 
+// A name beside `name` that nothing is likely to have.
+QByteArray temporaryNameFor(const QByteArray& name)
+{
+    return name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+}
+
+// Reads the open file whole into `bytes`: what fstat said (`size`), and one
+// byte more to see a file that grew.
+FileFailure readAll(int fd, qint64 size, qint64 maxBytes, QByteArray& bytes)
+{
+    bytes.resize(static_cast<qsizetype>(size + 1));
+    qint64 done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxBytes) {
+                bytes.clear();
+                return {FileProblem::TooLarge, 0};
+            }
+            bytes.resize(static_cast<qsizetype>(std::min(done * 2, maxBytes + 1)));
+        }
+        const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const FileFailure why = lastFailure();
+            bytes.clear();
+            return why;
+        }
+        if (n == 0)
+            break;
+        done += n;
+    }
+    bytes.resize(static_cast<qsizetype>(done));
+    bytes.squeeze();
+    return {};
+}
+
+// A new file beside `target` for the bytes that replace it, without a name
+// until it is whole where the system can (Linux), so that a save cut short
+// leaves nothing behind; else under the name it leaves in `temporary`. 0666
+// and the umask, as any new file gets, unless it replaces one.
+int openTemporary(const QByteArray& target, QByteArray* temporary)
+{
+    int fd = ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        *temporary = temporaryNameFor(target);
+        fd = ::open(temporary->constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
+// Gives the file without a name a temporary one beside `target`, in
+// `temporary`, for the moment of the rename.
+FileFailure nameTemporary(int fd, const QByteArray& target, QByteArray* temporary)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 100 && temporary->isEmpty(); ++attempt) {
+        const QByteArray name = temporaryNameFor(target);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+            *temporary = name;
+        else if (errno != EEXIST)
+            return lastFailure();
+    }
+    if (temporary->isEmpty())
+        return {FileProblem::Other, EEXIST};
+    return {};
+}
+
 } // namespace
 
 FileFailure lastFailure()
@@ -267,34 +337,7 @@ Contents read(const QString& path, qint64 maxBytes)
         contents.failure = {FileProblem::TooLarge, 0};
         return contents;
     }
-
-    // Read what fstat said, and one byte more to see a file that grew.
-    QByteArray& bytes = contents.bytes;
-    bytes.resize(static_cast<qsizetype>(st.st_size + 1));
-    qint64 done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            if (done > maxBytes) {
-                bytes.clear();
-                contents.failure = {FileProblem::TooLarge, 0};
-                return contents;
-            }
-            bytes.resize(static_cast<qsizetype>(std::min(done * 2, maxBytes + 1)));
-        }
-        const ssize_t n = ::read(fd.get(), bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            contents.failure = lastFailure();
-            bytes.clear();
-            return contents;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    bytes.resize(static_cast<qsizetype>(done));
-    bytes.squeeze();
+    contents.failure = readAll(fd.get(), static_cast<qint64>(st.st_size), maxBytes, contents.bytes);
     return contents;
 }
 
@@ -303,23 +346,14 @@ Written replace(const Status& old, QByteArrayView bytes)
     Written written;
     const QByteArray target = native(old.target);
     QByteArray temporary;
-    // Without a name until it is whole where the system can (Linux), so that
-    // a save cut short leaves nothing behind; 0666 and the umask, as any new
-    // file gets, unless it replaces one.
-    int fd = ::open(folderOf(target).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    const bool unnamed = fd >= 0;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = openTemporary(target, &temporary);
     if (fd < 0) {
         written.failure = lastFailure();
         written.cannotReplace = true;
         return written;
     }
     const Descriptor file(fd);
+    const bool unnamed = temporary.isEmpty();
     const auto fail = [&](FileFailure why, bool cannotReplace) {
         if (!temporary.isEmpty())
             ::unlink(temporary.constData());
@@ -343,18 +377,8 @@ Written replace(const Status& old, QByteArrayView bytes)
         return fail(lastFailure(), false);
     written.identity = identityOf(st);
     if (unnamed) {
-        // A name for the moment of the rename.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-        for (int attempt = 0; attempt < 100 && temporary.isEmpty(); ++attempt) {
-            const QByteArray name =
-                target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) == 0)
-                temporary = name;
-            else if (errno != EEXIST)
-                return fail(lastFailure(), true);
-        }
-        if (temporary.isEmpty())
-            return fail({FileProblem::Other, EEXIST}, true);
+        if (const FileFailure why = nameTemporary(fd, target, &temporary))
+            return fail(why, true);
     }
     if (::rename(temporary.constData(), target.constData()) != 0) {
         // A shared sticky folder lets only the owner replace the file.
@@ -481,7 +505,7 @@ FileFailure createNew(const QString& path, QByteArrayView bytes, const Status& l
     }
     // Else written whole under a temporary name first, then given its own: a
     // copy cut short is never taken for a whole one.
-    const QByteArray temporary = name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+    const QByteArray temporary = temporaryNameFor(name);
     why = writeNew(temporary, bytes, like);
     if (!why) {
         const bool linked = ::link(temporary.constData(), name.constData()) == 0;
