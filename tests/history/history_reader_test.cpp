@@ -112,6 +112,7 @@ private slots:
         QTest::newRow("unclosed quote") << "\"A,\"15:41:24\",3\r\n" + b << onlyB << 1;
         QTest::newRow("unclosed quote at the end") << a + "\"B" << onlyA << 1;
         QTest::newRow("text after a closing quote") << line("A\"x") + b << onlyB << 1;
+        QTest::newRow("text between a closing quote and the comma") << "\"A\"x" + a.sliced(3) + b << onlyB << 1;
         QTest::newRow("doubled quote is no escape") << line("A\"\"B") << none << 1;
         QTest::newRow("quote inside an unquoted text")
             << QByteArray("A\"B,15:41:24,3,0:35:07,x,y,z\r\n") + b << onlyB << 1;
