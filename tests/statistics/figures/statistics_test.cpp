@@ -60,39 +60,47 @@ private slots:
         QTest::addColumn<QString>("bestOf12");
         QTest::addColumn<QString>("best");
         QTest::addColumn<QString>("mean");
+        QTest::addColumn<QDate>("bestDate");
 
-        QTest::newRow("no games") << QStringList() << "—" << "—" << "—" << "—" << "—" << "—";
+        const QDate day(2026, 12, 1); // gamesOf's date when a line gives none
+
+        QTest::newRow("no games") << QStringList() << "—" << "—" << "—" << "—" << "—" << "—" << QDate();
         QTest::newRow("four: fewer than 5")
-            << QStringList({"0:30:00", "0:40:00", "0:35:00", "0:50:00"}) << "—" << "—" << "—" << "—" << "0:30:00" << "0:38:75";
+            << QStringList({"0:30:00", "0:40:00", "0:35:00", "0:50:00"}) << "—" << "—" << "—" << "—" << "0:30:00" << "0:38:75"
+            << day;
         QTest::newRow("exactly 5: the best and the worst dropped")
             << QStringList({"0:30:00", "0:40:00", "0:35:00", "0:50:00", "0:20:00"}) << "0:35:00" << "0:35:00" << "—" << "—"
-            << "0:20:00" << "0:35:00";
+            << "0:20:00" << "0:35:00" << day;
         QTest::newRow("5 with ties at both ends: one of each dropped")
             << QStringList({"0:20:00", "0:40:00", "0:30:00", "0:20:00", "0:40:00"}) << "0:30:00" << "0:30:00" << "—" << "—"
-            << "0:20:00" << "0:30:00";
+            << "0:20:00" << "0:30:00" << day;
         QTest::newRow("5 all equal") << QStringList({"1:02:03", "1:02:03", "1:02:03", "1:02:03", "1:02:03"}) << "1:02:03"
-                                     << "1:02:03" << "—" << "—" << "1:02:03" << "1:02:03";
+                                     << "1:02:03" << "—" << "—" << "1:02:03" << "1:02:03" << day;
         QTest::newRow("6: the current is the last 5, the best the earlier")
             << QStringList({"0:10:00", "0:10:00", "0:10:00", "0:10:00", "0:10:00", "0:40:00"}) << "0:10:00" << "0:10:00"
-            << "—" << "—" << "0:10:00" << "0:15:00";
+            << "—" << "—" << "0:10:00" << "0:15:00" << day;
         QTest::newRow("6: getting faster")
             << QStringList({"0:50:00", "0:40:00", "0:40:00", "0:40:00", "0:40:00", "0:10:00"}) << "0:40:00" << "0:40:00"
-            << "—" << "—" << "0:10:00" << "0:36:67";
+            << "—" << "—" << "0:10:00" << "0:36:67" << day;
         QTest::newRow("exactly 12: 1 to 12 seconds, 2 to 11 averaged")
             << QStringList({"0:01:00", "0:02:00", "0:03:00", "0:04:00", "0:05:00", "0:06:00", "0:07:00", "0:08:00",
                       "0:09:00", "0:10:00", "0:11:00", "0:12:00"})
-            << "0:10:00" << "0:03:00" << "0:06:50" << "0:06:50" << "0:01:00" << "0:06:50";
+            << "0:10:00" << "0:03:00" << "0:06:50" << "0:06:50" << "0:01:00" << "0:06:50" << day;
         QTest::newRow("12: a half hundredth rounds up")
             << QStringList({"0:00:00", "0:00:01", "0:00:01", "0:00:01", "0:00:01", "0:00:01", "0:00:00", "0:00:00",
                       "0:00:00", "0:00:00", "0:00:00", "0:00:09"})
-            << "0:00:00" << "0:00:00" << "0:00:01" << "0:00:01" << "0:00:00" << "0:00:01";
+            << "0:00:00" << "0:00:00" << "0:00:01" << "0:00:01" << "0:00:00" << "0:00:01" << day;
         QTest::newRow("13: the best 12 are the first")
             << QStringList({"0:20:00", "0:20:00", "0:20:00", "0:20:00", "0:20:00", "0:20:00", "0:20:00", "0:20:00",
                       "0:20:00", "0:20:00", "0:20:00", "0:20:00", "2:00:00"})
-            << "0:20:00" << "0:20:00" << "0:20:00" << "0:20:00" << "0:20:00" << "0:27:69";
+            << "0:20:00" << "0:20:00" << "0:20:00" << "0:20:00" << "0:20:00" << "0:27:69" << day;
         QTest::newRow("the clock's limit and the least time")
             << QStringList({"255:59:99", "0:00:00", "255:59:99", "0:00:00", "255:59:99"}) << "170:39:99" << "170:39:99"
-            << "—" << "—" << "0:00:00" << "153:35:99";
+            << "—" << "—" << "0:00:00" << "153:35:99" << day;
+        QTest::newRow("a best tied: the earlier game keeps its date")
+            << QStringList({"0:30:00 0 - - 2026/12/20", "0:25:00 0 - - 2026/12/21", "0:40:00 0 - - 2026/12/22",
+                            "0:25:00 0 - - 2026/12/23"})
+            << "—" << "—" << "—" << "—" << "0:25:00" << "0:30:00" << QDate(2026, 12, 21);
     }
 
     void averages()
@@ -104,6 +112,7 @@ private slots:
         QFETCH(QString, bestOf12);
         QFETCH(QString, best);
         QFETCH(QString, mean);
+        QFETCH(QDate, bestDate);
         const Figures f = figures(gamesOf(games), Group::All, kToday);
         QCOMPARE(f.games, games.size());
         QCOMPARE(text(f.currentOf5), currentOf5);
@@ -112,6 +121,7 @@ private slots:
         QCOMPARE(text(f.bestOf12), bestOf12);
         QCOMPARE(text(f.best), best);
         QCOMPARE(text(f.meanTime), mean);
+        QCOMPARE(f.bestDate, bestDate);
     }
 
     // Which games each group holds, and what it says of them.
