@@ -44,8 +44,8 @@ QDate readDate(QStringView text)
     return QDate(static_cast<int>(*year), static_cast<int>(*month), static_cast<int>(*day));
 }
 
-// "0.73秒" in hundredths; -1 when it is not a number of seconds.
-qint32 readPerCorrect(QStringView text)
+// "0.73秒" in hundredths; nothing when it is not a number of seconds.
+std::optional<qint32> readPerCorrect(QStringView text)
 {
     text = text.trimmed();
     if (text.endsWith(u'秒'))
@@ -53,7 +53,7 @@ qint32 readPerCorrect(QStringView text)
     bool ok = false;
     const double seconds = text.toString().toDouble(&ok);
     if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > 1e6)
-        return -1;
+        return std::nullopt;
     return static_cast<qint32>(std::llround(seconds * 100));
 }
 
@@ -182,7 +182,7 @@ Figures figures(const std::vector<Game>& games, Group group, const QDate& today)
             f.best = game.time;
             f.bestDate = game.date;
         }
-        if (game.perCorrect >= 0 && (!f.bestPerCorrect || game.perCorrect < *f.bestPerCorrect))
+        if (game.perCorrect && (!f.bestPerCorrect || *game.perCorrect < *f.bestPerCorrect))
             f.bestPerCorrect = game.perCorrect;
         if (game.date.isValid() && game.date == today) {
             ++f.todayGames;

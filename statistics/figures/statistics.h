@@ -27,10 +27,10 @@ struct Game {
     int row = 0;             // the table's row number, from 1
     qint32 time = 0;         // play time, hundredths
     qint32 misses = 0;
-    qint32 perCorrect = -1;  // 1正解当り in hundredths of a second; -1 when it does not read
-    QDate date;              // invalid when the date does not read
+    std::optional<qint32> perCorrect; // 1正解当り in hundredths of a second, when it reads
     bool hint = false;       // the ヒント mark
     bool erase = false;      // the 数字消し mark
+    QDate date;              // invalid when the date does not read
 };
 
 bool inGroup(const Game& game, Group group);
