@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Shell functions the scripts and the script tests share. Source it:
 #     . "$src/tools/lib.sh"
 # fail names the script by $me (default: the script's file name) and runs
