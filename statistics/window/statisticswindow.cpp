@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statisticswindow.h"
 
+#include "statisticsplacement.h"
+
 #include <qcustomplot.h>
 
 #include <QComboBox>
@@ -30,7 +32,8 @@ constexpr int kPointSize = 9;
 // Within this many pixels of a point, hovering shows its record.
 constexpr int kHoverPixels = 6;
 constexpr QSize kPreferredSize(700, 640);
-constexpr QSize kLeastSize(480, 400);
+// The longest a figure's value grows to: a best time with its date.
+const QString kLongestValue = QStringLiteral("99:59:99（2026/12/31）");
 
 // The table's columns the tooltip shows: 回, 日付, 時間, ミス, プレイ時間.
 const char* const kRowHeaders[] = {"回", "日付", "時間", "ミス", "プレイ時間"};
@@ -99,7 +102,9 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     const Group newest = m_games.empty() ? Group::All : Statistics::groupOf(m_games.back().hint, m_games.back().erase);
     m_groupBox->setCurrentIndex(m_groupBox->findData(static_cast<int>(newest)));
     refresh();
-    setMinimumSize(kLeastSize);
+    // Nothing is cut at the least size: the figures' values are given room
+    // for the longest they grow to.
+    setMinimumSize(minimumSizeHint());
     placeBeside(mainWindow);
 }
 
@@ -130,25 +135,27 @@ QHBoxLayout* StatisticsWindow::makeChoices()
     return choices;
 }
 
-// Columns of four figures, each a label and its value.
+// Two columns of figures, each a label and its value: narrow enough for the
+// window to stand beside the game on a 1280 × 1024 screen.
 QGridLayout* StatisticsWindow::makeFigures()
 {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
     const auto texts = Statistics::figureTexts({});
+    const int rows = static_cast<int>((texts.size() + 1) / 2);
     for (int i = 0; i < texts.size(); ++i) {
         auto* label = new QLabel(texts[i].first, this);
         auto* value = new QLabel(this);
         value->setObjectName(QStringLiteral("figure%1").arg(i));
         value->setAccessibleName(texts[i].first);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        grid->addWidget(label, i % 4, i / 4 * 2);
-        grid->addWidget(value, i % 4, i / 4 * 2 + 1);
+        value->setMinimumWidth(value->fontMetrics().horizontalAdvance(kLongestValue));
+        grid->addWidget(label, i % rows, i / rows * 2);
+        grid->addWidget(value, i % rows, i / rows * 2 + 1);
         m_figures.append(std::pair{label, value});
     }
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
-    grid->setColumnStretch(5, 2);
     return grid;
 }
 
@@ -158,7 +165,8 @@ void StatisticsWindow::makeChart(const QFont& face)
     m_plot = new QCustomPlot(this);
     m_plot->setObjectName(QStringLiteral("chart"));
     m_plot->setFont(face);
-    m_plot->setMinimumHeight(240);
+    // Low enough for the window to fit under the board on a 1280 × 1024 screen.
+    m_plot->setMinimumHeight(140);
     QFont axisFont = face;
     m_plot->xAxis->setLabelFont(axisFont);
     m_plot->yAxis->setLabelFont(axisFont);
@@ -401,8 +409,8 @@ void StatisticsWindow::saveImageAs()
     box.exec();
 }
 
-// As large as the screen allows up to the preferred size, beside the game
-// window where there is room, else against the screen's farther edge from it.
+// Beside the game window, where it hides none of the board, the clock, NEXT,
+// CLEAR and START, as large as the room allows up to the preferred size.
 void StatisticsWindow::placeBeside(QWidget* mainWindow)
 {
     const QScreen* screen = mainWindow && mainWindow->screen() ? mainWindow->screen() : QGuiApplication::primaryScreen();
@@ -411,24 +419,29 @@ void StatisticsWindow::placeBeside(QWidget* mainWindow)
         return;
     }
     const QRect available = screen->availableGeometry();
-    const QRect main = mainWindow ? mainWindow->frameGeometry() : QRect(available.topLeft(), QSize());
-    // Room for a window manager's frame.
-    const QSize frame(16, 40);
-    const QSize size(std::clamp(kPreferredSize.width(), kLeastSize.width(), available.width() - frame.width()),
-                     std::clamp(kPreferredSize.height(), kLeastSize.height(), available.height() - frame.height()));
-    resize(size);
-    const int outer = size.width() + frame.width();
-    int x = 0;
-    if (available.right() - main.right() >= outer)
-        x = main.right() + 1;
-    else if (main.left() - available.left() >= outer)
-        x = main.left() - outer;
-    else if (available.right() - main.right() >= main.left() - available.left())
-        x = available.right() - outer + 1;
-    else
-        x = available.left();
-    const int y = std::clamp(main.top(), available.top(), std::max(available.top(), available.bottom() - size.height() - frame.height()));
-    move(x, y);
+    QRect game(available.topLeft(), QSize());
+    QRect keep = game;
+    // This window's frame is not known before it is shown: room for the
+    // game window's, from the same window manager, or a usual one's.
+    QSize frame(16, 40);
+    if (mainWindow) {
+        game = mainWindow->frameGeometry();
+        frame = frame.expandedTo(game.size() - mainWindow->geometry().size());
+        keep = QRect();
+        for (const QWidget* part : mainWindow->findChildren<QWidget*>()) {
+            static const QStringList kKept{QStringLiteral("lbl_s"), QStringLiteral("lbl_next"),
+                                           QStringLiteral("lbl_nextchar"), QStringLiteral("cmdDel"),
+                                           QStringLiteral("cmd_start")};
+            if (part->objectName().startsWith(QLatin1String("Command1_")) || kKept.contains(part->objectName()))
+                keep |= QRect(part->mapTo(mainWindow, QPoint(0, 0)) + mainWindow->geometry().topLeft(), part->size());
+        }
+        if (keep.isNull())
+            keep = game;
+    }
+    const QSize least = minimumSize().expandedTo(QSize(1, 1));
+    const QRect chosen = statisticsFrameRect(available, game, keep, kPreferredSize + frame, least + frame);
+    resize(chosen.size() - frame);
+    move(chosen.topLeft());
 }
 
 extern "C" Q_DECL_EXPORT StatisticsView* quimbel_make_statistics_view(const HistoryRows* rows, QWidget* mainWindow)

@@ -5,6 +5,8 @@
 
 #include "flexgrid.h"
 #include "statisticslauncher.h"
+#include "placement.h"
+#include "statisticsplacement.h"
 
 #include <qcustomplot.h>
 
@@ -129,6 +131,9 @@ private slots:
     void closingTheGameEndsTheProgram();
     void japaneseTextsInAJapaneseFace();
     void fitsBesideTheGameWindow();
+    void placedWhereTheGameStaysInSight_data();
+    void placedWhereTheGameStaysInSight();
+    void opensClearOfTheBoard();
     void missingModuleIsSaid();
 
 private:
@@ -518,6 +523,67 @@ void StatisticsWindowTest::fitsBesideTheGameWindow()
     QVERIFY(window->minimumSize() != window->maximumSize());
     // The game window stays where it was and as it was.
     QCOMPARE(w.size(), QSize(560, 545));
+}
+
+// Frame rects: the game window is 572 × 575 with its frame, the board, the
+// clock and the buttons the top 560 × 330 of it, below its title bar.
+void StatisticsWindowTest::placedWhereTheGameStaysInSight_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("game");
+    QTest::addColumn<QRect>("expected");
+    const QRect sxga(0, 0, 1280, 1024);
+    QTest::newRow("1280x1024, game at the left") << sxga << QPoint(0, 100) << QRect(572, 100, 700, 640);
+    QTest::newRow("1280x1024, game at the right") << sxga << QPoint(708, 100) << QRect(8, 100, 700, 640);
+    // 354 either side: too narrow; below the board, over the table and options.
+    QTest::newRow("1280x1024, game in the centre") << sxga << QPoint(354, 224) << QRect(354, 584, 700, 440);
+    QTest::newRow("1280x1024, game low in the centre") << sxga << QPoint(354, 449) << QRect(354, 0, 700, 449);
+    QTest::newRow("1920x1080, game in the centre") << QRect(0, 0, 1920, 1080) << QPoint(674, 252)
+                                                   << QRect(1246, 252, 674, 640);
+    QTest::newRow("1920x1080 beside a panel, game at the right")
+        << QRect(64, 0, 1856, 1080) << QPoint(1348, 0) << QRect(648, 0, 700, 640);
+    QTest::newRow("800x600: no room, the farther edge") << QRect(0, 0, 800, 600) << QPoint(100, 0)
+                                                        << QRect(100, 0, 700, 600);
+    QTest::newRow("640x480: no larger than the screen") << QRect(0, 0, 640, 480) << QPoint(0, 0)
+                                                        << QRect(0, 0, 640, 480);
+}
+
+void StatisticsWindowTest::placedWhereTheGameStaysInSight()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, game);
+    QFETCH(QRect, expected);
+    const QRect gameFrame(game, QSize(572, 575));
+    const QRect keep(game + QPoint(6, 30), QSize(560, 330));
+    const QSize preferred(700, 640);
+    const QSize least(420, 420);
+    const QRect chosen = statisticsFrameRect(screen, gameFrame, keep, preferred, least);
+    QCOMPARE(chosen, expected);
+    if (screen.width() >= 1280 && screen.height() >= 1024) {
+        QVERIFY(screen.contains(chosen));
+        QVERIFY(!chosen.intersects(keep));
+        QVERIFY(chosen.width() >= least.width() && chosen.height() >= least.height());
+    }
+}
+
+// On the real window: none of the board, clock, NEXT, CLEAR and START is hidden.
+void StatisticsWindowTest::opensClearOfTheBoard()
+{
+    Form1& w = shown();
+    const QRect screen = w.screen()->availableGeometry();
+    if (screen.width() < 1280 || screen.height() < 1024)
+        QSKIP("a screen smaller than 1280 × 1024");
+    // The game centres itself once its frame is known.
+    QTRY_COMPARE(w.frameGeometry().topLeft(), centredFrameOrigin(screen, w.frameGeometry().size()));
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    QWidget* kept[] = {drive(w).lbl_s(), drive(w).lbl_next(), drive(w).cmdDel(), drive(w).cmd_start(),
+                       drive(w).Command1(0), drive(w).Command1(kBoardSize - 1)};
+    for (QWidget* part : kept) {
+        const QRect onScreen(part->mapToGlobal(QPoint(0, 0)), part->size());
+        QVERIFY2(!window->frameGeometry().intersects(onScreen), qPrintable(QStringLiteral("%1 %2,%3 %4x%5 against %6,%7 %8x%9").arg(part->objectName()).arg(onScreen.x()).arg(onScreen.y()).arg(onScreen.width()).arg(onScreen.height()).arg(window->frameGeometry().x()).arg(window->frameGeometry().y()).arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
+    }
+    QVERIFY2(screen.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window->frameGeometry().x()).arg(window->frameGeometry().y()).arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
 }
 
 // Without its module the window says so, and the game goes on.
