@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statistics.h"
 
+#include "averages.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -61,20 +63,6 @@ std::optional<qint32> readPerCorrect(QStringView text)
 qint64 roundedQuotient(qint64 a, qint64 b)
 {
     return (2 * a + b) / (2 * b);
-}
-
-// The smallest trimmed mean of `count` consecutive times, and the last one.
-std::pair<std::optional<qint64>, std::optional<qint64>> averagesOf(const std::vector<qint32>& times, int count)
-{
-    if (static_cast<int>(times.size()) < count)
-        return {};
-    qint64 best = std::numeric_limits<qint64>::max();
-    qint64 current = 0;
-    for (size_t end = static_cast<size_t>(count); end <= times.size(); ++end) {
-        current = trimmedMean(times.data() + end - static_cast<size_t>(count), count);
-        best = std::min(best, current);
-    }
-    return {best, current};
 }
 
 QString timeOrUndefined(const std::optional<qint64>& hundredths)
@@ -194,8 +182,22 @@ Figures figures(const std::vector<Game>& games, Group group, const QDate& today)
         f.meanTime = roundedQuotient(timeSum, f.games);
         f.meanMisses = static_cast<double>(missSum) / f.games;
     }
-    std::tie(f.bestOf5, f.currentOf5) = averagesOf(times, 5);
-    std::tie(f.bestOf12, f.currentOf12) = averagesOf(times, 12);
+    const auto average = [&times](int count, std::optional<qint64>& current, std::optional<qint64>& best) {
+        const Averages a = averagesOf(times, count);
+        current = a.current;
+        best = a.best;
+    };
+    average(5, f.currentOf5, f.bestOf5);
+    average(12, f.currentOf12, f.bestOf12);
+    average(50, f.currentOf50, f.bestOf50);
+    average(100, f.currentOf100, f.bestOf100);
+    if (const auto spread = spreadOf(times)) {
+        f.median = spread->median;
+        f.worst = spread->worst;
+        f.deviation = spread->deviation;
+    }
+    if (!times.empty())
+        f.newestPercentile = percentileOf(times, times.back());
     return f;
 }
 
@@ -208,6 +210,11 @@ QList<std::pair<QString, QString>> figureTexts(const Figures& f)
         ? QStringLiteral("%1.%2秒").arg(*f.bestPerCorrect / 100).arg(*f.bestPerCorrect % 100, 2, 10, QLatin1Char('0'))
         : kUndefined;
     const QString misses = f.meanMisses ? QString::number(*f.meanMisses, 'f', 2) : kUndefined;
+    const QString deviation = f.deviation ? playTimeText(std::llround(*f.deviation)) : kUndefined;
+    // The share of the games it is at least as fast as.
+    const QString percentile = f.newestPercentile
+        ? QStringLiteral("%1 パーセンタイル").arg(QString::number(*f.newestPercentile, 'f', 1))
+        : kUndefined;
     return {
         {QStringLiteral("ゲーム数"), QString::number(f.games)},
         {QStringLiteral("ベスト"), best},
@@ -217,6 +224,14 @@ QList<std::pair<QString, QString>> figureTexts(const Figures& f)
         {QStringLiteral("ベスト5回平均"), timeOrUndefined(f.bestOf5)},
         {QStringLiteral("現在の12回平均"), timeOrUndefined(f.currentOf12)},
         {QStringLiteral("ベスト12回平均"), timeOrUndefined(f.bestOf12)},
+        {QStringLiteral("現在の50回平均"), timeOrUndefined(f.currentOf50)},
+        {QStringLiteral("ベスト50回平均"), timeOrUndefined(f.bestOf50)},
+        {QStringLiteral("現在の100回平均"), timeOrUndefined(f.currentOf100)},
+        {QStringLiteral("ベスト100回平均"), timeOrUndefined(f.bestOf100)},
+        {QStringLiteral("中央値"), timeOrUndefined(f.median)},
+        {QStringLiteral("最悪"), timeOrUndefined(f.worst)},
+        {QStringLiteral("標準偏差"), deviation},
+        {QStringLiteral("最新の順位"), percentile},
         {QStringLiteral("ベスト 1正解当り"), perCorrect},
         {QStringLiteral("今日のゲーム数"), QString::number(f.todayGames)},
         {QStringLiteral("今日のベスト"), timeOrUndefined(f.todayBest)},

@@ -62,6 +62,12 @@ struct Figures {
     std::optional<qint64> meanTime;
     std::optional<double> meanMisses;
     std::optional<qint64> currentOf5, bestOf5, currentOf12, bestOf12;
+    std::optional<qint64> currentOf50, bestOf50, currentOf100, bestOf100;
+    // Of the play times.
+    std::optional<qint64> median;
+    std::optional<qint32> worst;
+    std::optional<double> deviation;       // of the sample; needs two games
+    std::optional<double> newestPercentile; // of the last game among them all, 100 the fastest
     int todayGames = 0;
     std::optional<qint64> todayBest;
 };

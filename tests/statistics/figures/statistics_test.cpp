@@ -39,6 +39,19 @@ QString shown(const Figures& f, const QString& label)
     return QStringLiteral("no figure %1").arg(label);
 }
 
+// Whole seconds from `first` to `last`, one game each, up or down.
+QStringList seconds(int first, int last)
+{
+    QStringList lines;
+    const int step = first <= last ? 1 : -1;
+    for (int s = first;; s += step) {
+        lines << playTimeText(s * 100);
+        if (s == last)
+            break;
+    }
+    return lines;
+}
+
 QString text(const std::optional<qint64>& hundredths)
 {
     return hundredths ? playTimeText(*hundredths) : QStringLiteral("—");
@@ -122,6 +135,94 @@ private slots:
         QCOMPARE(text(f.best), best);
         QCOMPARE(text(f.meanTime), mean);
         QCOMPARE(f.bestDate, bestDate);
+    }
+
+    // The longer averages and the spread, as the list shows them.
+    void longAveragesAndSpread_data()
+    {
+        QTest::addColumn<QStringList>("games");
+        QTest::addColumn<QString>("currentOf50");
+        QTest::addColumn<QString>("bestOf50");
+        QTest::addColumn<QString>("currentOf100");
+        QTest::addColumn<QString>("bestOf100");
+        QTest::addColumn<QString>("median");
+        QTest::addColumn<QString>("worst");
+        QTest::addColumn<QString>("deviation");
+        QTest::addColumn<QString>("newest");
+
+        const QString none = QStringLiteral("—");
+        QTest::newRow("no games") << QStringList() << none << none << none << none << none << none << none << none;
+        QTest::newRow("one game: no deviation")
+            << seconds(7, 7) << none << none << none << none << "0:07:00" << "0:07:00" << none
+            << "100.0 パーセンタイル";
+        QTest::newRow("49: fewer than 50")
+            << seconds(1, 49) << none << none << none << none << "0:25:00" << "0:49:00" << "0:14:29"
+            << "2.0 パーセンタイル";
+        // 4 to 47 of 1 to 50 seconds: 3 dropped from each end.
+        QTest::newRow("exactly 50") << seconds(1, 50) << "0:25:50" << "0:25:50" << none << none << "0:25:50"
+                                    << "0:50:00" << "0:14:58" << "2.0 パーセンタイル";
+        QTest::newRow("99: fewer than 100")
+            << seconds(1, 99) << "1:14:50" << "0:25:50" << none << none << "0:50:00" << "1:39:00" << "0:28:72"
+            << "1.0 パーセンタイル";
+        // 6 to 95 of 1 to 100: 5 dropped from each end.
+        QTest::newRow("1 to 100 seconds, slower and slower")
+            << seconds(1, 100) << "1:15:50" << "0:25:50" << "0:50:50" << "0:50:50" << "0:50:50" << "1:40:00"
+            << "0:29:01" << "1.0 パーセンタイル";
+        QTest::newRow("100 to 1 seconds, faster and faster")
+            << seconds(100, 1) << "0:25:50" << "0:25:50" << "0:50:50" << "0:50:50" << "0:50:50" << "1:40:00"
+            << "0:29:01" << "100.0 パーセンタイル";
+        QTest::newRow("101: the best 100 are the first")
+            << (seconds(1, 100) << QStringLiteral("9:00:00")) << "1:16:50" << "0:25:50" << "0:51:50" << "0:50:50"
+            << "0:51:00" << "9:00:00" << "0:56:62" << "1.0 パーセンタイル";
+        // 22 of each in the middle: 0.5 hundredths, up to 1; the median too.
+        QStringList halves(25, QStringLiteral("0:00:00"));
+        halves << QStringList(25, QStringLiteral("0:00:01"));
+        QTest::newRow("50: a half hundredth rounds up")
+            << halves << "0:00:01" << "0:00:01" << none << none << "0:00:01" << "0:00:01" << "0:00:01"
+            << "50.0 パーセンタイル";
+        QTest::newRow("a time equal to the newest counts as no faster")
+            << QStringList({"0:30:00", "0:20:00", "0:40:00", "0:30:00"}) << none << none << none << none << "0:30:00"
+            << "0:40:00" << "0:08:16" << "75.0 パーセンタイル";
+    }
+
+    void longAveragesAndSpread()
+    {
+        QFETCH(QStringList, games);
+        QFETCH(QString, currentOf50);
+        QFETCH(QString, bestOf50);
+        QFETCH(QString, currentOf100);
+        QFETCH(QString, bestOf100);
+        QFETCH(QString, median);
+        QFETCH(QString, worst);
+        QFETCH(QString, deviation);
+        QFETCH(QString, newest);
+        const Figures f = figures(gamesOf(games), Group::All, kToday);
+        QCOMPARE(shown(f, QStringLiteral("現在の50回平均")), currentOf50);
+        QCOMPARE(shown(f, QStringLiteral("ベスト50回平均")), bestOf50);
+        QCOMPARE(shown(f, QStringLiteral("現在の100回平均")), currentOf100);
+        QCOMPARE(shown(f, QStringLiteral("ベスト100回平均")), bestOf100);
+        QCOMPARE(shown(f, QStringLiteral("中央値")), median);
+        QCOMPARE(shown(f, QStringLiteral("最悪")), worst);
+        QCOMPARE(shown(f, QStringLiteral("標準偏差")), deviation);
+        QCOMPARE(shown(f, QStringLiteral("最新の順位")), newest);
+    }
+
+    // The window makes its labels once from an empty list: every list has
+    // the same labels in the same order, each once.
+    void everyListHasTheSameLabels()
+    {
+        const auto empty = figureTexts({});
+        QStringList labels;
+        for (const auto& [label, value] : empty)
+            labels << label;
+        QCOMPARE(labels.size(), 19);
+        QCOMPARE(labels.removeDuplicates(), 0);
+        const auto full = figureTexts(figures(gamesOf(seconds(1, 120)), Group::All, QDate(2026, 12, 1)));
+        QCOMPARE(full.size(), empty.size());
+        for (qsizetype i = 0; i < full.size(); ++i) {
+            QCOMPARE(full[i].first, empty[i].first);
+            QVERIFY2(full[i].second != QStringLiteral("—"), qPrintable(full[i].first));
+        }
     }
 
     // Which games each group holds, and what it says of them.
