@@ -3,6 +3,8 @@
 
 #include "averages.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -172,6 +174,12 @@ Figures figures(const std::vector<Game>& games, Group group, const QDate& today)
         }
         if (game.perCorrect && (!f.bestPerCorrect || *game.perCorrect < *f.bestPerCorrect))
             f.bestPerCorrect = game.perCorrect;
+        if (game.date.isValid()) {
+            if (!f.firstDate.isValid() || game.date < f.firstDate)
+                f.firstDate = game.date;
+            if (!f.lastDate.isValid() || game.date > f.lastDate)
+                f.lastDate = game.date;
+        }
         if (game.date.isValid() && game.date == today) {
             ++f.todayGames;
             f.todayBest = f.todayBest ? std::min<qint64>(*f.todayBest, game.time) : game.time;
@@ -236,6 +244,53 @@ QList<std::pair<QString, QString>> figureTexts(const Figures& f)
         {QStringLiteral("今日のゲーム数"), QString::number(f.todayGames)},
         {QStringLiteral("今日のベスト"), timeOrUndefined(f.todayBest)},
     };
+}
+
+std::vector<Game> gamesIn(const std::vector<Game>& games, Group group, const Range& range, const QDate& today)
+{
+    std::vector<Game> in;
+    if (range.kind == Range::Kind::Today || range.kind == Range::Kind::Dates) {
+        const QDate from = range.kind == Range::Kind::Today ? today : range.from;
+        const QDate to = range.kind == Range::Kind::Today ? today : range.to;
+        if (!from.isValid() || !to.isValid() || to < from)
+            return in;
+        for (const Game& game : games) {
+            if (inGroup(game, group) && game.date.isValid() && from <= game.date && game.date <= to)
+                in.push_back(game);
+        }
+        return in;
+    }
+    size_t wanted = games.size();
+    if (range.kind == Range::Kind::Last1000)
+        wanted = 1000;
+    else if (range.kind == Range::Kind::Last100)
+        wanted = 100;
+    // From the newest back, so that the last 100 of a full history cost 100 games.
+    for (auto it = games.rbegin(); it != games.rend() && in.size() < wanted; ++it) {
+        if (inGroup(*it, group))
+            in.push_back(*it);
+    }
+    std::reverse(in.begin(), in.end());
+    return in;
+}
+
+Figures figures(const std::vector<Game>& games, Group group, const Range& range, const QDate& today)
+{
+    if (range.kind == Range::Kind::All)
+        return figures(games, group, today);
+    return figures(gamesIn(games, group, range, today), Group::All, today);
+}
+
+QString coverText(const Figures& f)
+{
+    QString text = QStringLiteral("対象: %1 ゲーム").arg(QLocale(QLocale::English).toString(f.games));
+    if (f.games > 0 && f.firstDate.isValid()) {
+        const QString format = QStringLiteral("yyyy/M/d");
+        text += f.firstDate == f.lastDate
+            ? QStringLiteral("（%1）").arg(f.firstDate.toString(format))
+            : QStringLiteral("（%1 〜 %2）").arg(f.firstDate.toString(format), f.lastDate.toString(format));
+    }
+    return text;
 }
 
 QString unreadableText(int count)

@@ -70,6 +70,7 @@ struct Figures {
     std::optional<double> newestPercentile; // of the last game among them all, 100 the fastest
     int todayGames = 0;
     std::optional<qint64> todayBest;
+    QDate firstDate, lastDate;             // the earliest and the latest date that reads
 };
 
 Figures figures(const std::vector<Game>& games, Group group, const QDate& today);
@@ -77,6 +78,24 @@ Figures figures(const std::vector<Game>& games, Group group, const QDate& today)
 // The figures as the window lists them, in four lines of columns: a label
 // and a value, "—" for what is not defined.
 QList<std::pair<QString, QString>> figureTexts(const Figures& figures);
+
+// Which of a group's games the figures cover.
+struct Range {
+    enum class Kind { All, Last1000, Last100, Today, Dates };
+    Kind kind = Kind::All;
+    QDate from, to; // Dates: the first day and the last, both included
+};
+
+// The games of `group` in `range`, in order. A game whose date does not
+// read is in no range of days; a span with an end that is no date, or
+// that ends before it starts, holds no game.
+std::vector<Game> gamesIn(const std::vector<Game>& games, Group group, const Range& range, const QDate& today);
+
+// The figures of the games of `group` in `range`.
+Figures figures(const std::vector<Game>& games, Group group, const Range& range, const QDate& today);
+
+// What games the figures cover: "対象: 1,234 ゲーム（2026/3/1 〜 2026/12/31）".
+QString coverText(const Figures& figures);
 
 // The line that says how many rows were left out, or empty when none were.
 QString unreadableText(int count);

@@ -225,6 +225,129 @@ private slots:
         }
     }
 
+    // 150 games of 1 to 150 seconds, ten a day from 2026/12/1, the odd ones
+    // with hints; game 77's date does not read.
+    void ranges_data()
+    {
+        QTest::addColumn<int>("group");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<int>("games");
+        QTest::addColumn<int>("firstRow");
+        QTest::addColumn<int>("lastRow");
+        QTest::addColumn<QString>("cover");
+
+        const int all = int(Group::All);
+        const int hint = int(Group::HintOnly);
+        const int neither = int(Group::Neither);
+        const QDate none;
+        const QDate day3(2026, 12, 3);
+        const auto kind = [](Range::Kind k) { return int(k); };
+        const int everything = kind(Range::Kind::All);
+        const int last1000 = kind(Range::Kind::Last1000);
+        const int last100 = kind(Range::Kind::Last100);
+        const int today = kind(Range::Kind::Today);
+        const int dates = kind(Range::Kind::Dates);
+
+        QTest::newRow("all") << all << everything << none << none << day3 << 150 << 1 << 150
+                             << "対象: 150 ゲーム（2026/12/1 〜 2026/12/15）";
+        QTest::newRow("all of a group") << hint << everything << none << none << day3 << 75 << 1 << 149
+                                        << "対象: 75 ゲーム（2026/12/1 〜 2026/12/15）";
+        QTest::newRow("the last 100") << all << last100 << none << none << day3 << 100 << 51 << 150
+                                      << "対象: 100 ゲーム（2026/12/6 〜 2026/12/15）";
+        QTest::newRow("the last 1,000 of fewer") << all << last1000 << none << none << day3 << 150 << 1 << 150
+                                                 << "対象: 150 ゲーム（2026/12/1 〜 2026/12/15）";
+        QTest::newRow("the last 100 of a group of fewer") << neither << last100 << none << none << day3 << 75 << 2 << 150
+                                                          << "対象: 75 ゲーム（2026/12/1 〜 2026/12/15）";
+        QTest::newRow("today") << all << today << none << none << day3 << 10 << 21 << 30 << "対象: 10 ゲーム（2026/12/3）";
+        QTest::newRow("today, a group") << neither << today << none << none << day3 << 5 << 22 << 30
+                                        << "対象: 5 ゲーム（2026/12/3）";
+        QTest::newRow("today with no game") << all << today << none << none << QDate(2026, 12, 31) << 0 << 0 << 0
+                                            << "対象: 0 ゲーム";
+        QTest::newRow("today unknown") << all << today << none << none << none << 0 << 0 << 0 << "対象: 0 ゲーム";
+        QTest::newRow("two days, both ends in") << all << dates << QDate(2026, 12, 2) << day3 << day3 << 20 << 11 << 30
+                                                << "対象: 20 ゲーム（2026/12/2 〜 2026/12/3）";
+        QTest::newRow("one day") << all << dates << day3 << day3 << none << 10 << 21 << 30
+                                 << "対象: 10 ゲーム（2026/12/3）";
+        QTest::newRow("a day with an unreadable date") << all << dates << QDate(2026, 12, 8) << QDate(2026, 12, 8) << day3
+                                                       << 9 << 71 << 80 << "対象: 9 ゲーム（2026/12/8）";
+        QTest::newRow("beyond every game") << all << dates << QDate(2027, 1, 1) << QDate(2027, 2, 1) << day3 << 0 << 0
+                                           << 0 << "対象: 0 ゲーム";
+        QTest::newRow("a span over the whole history")
+            << all << dates << QDate(2026, 1, 1) << QDate(2026, 12, 31) << day3 << 149 << 1 << 150
+            << "対象: 149 ゲーム（2026/12/1 〜 2026/12/15）";
+        QTest::newRow("ends the wrong way round") << all << dates << QDate(2026, 12, 5) << QDate(2026, 12, 2) << day3 << 0
+                                                  << 0 << 0 << "対象: 0 ゲーム";
+        QTest::newRow("no first day") << all << dates << none << day3 << day3 << 0 << 0 << 0 << "対象: 0 ゲーム";
+        QTest::newRow("no last day") << all << dates << day3 << none << day3 << 0 << 0 << 0 << "対象: 0 ゲーム";
+    }
+
+    void ranges()
+    {
+        QFETCH(int, group);
+        QFETCH(int, kind);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QDate, today);
+        QFETCH(int, games);
+        QFETCH(int, firstRow);
+        QFETCH(int, lastRow);
+        QFETCH(QString, cover);
+        QStringList lines;
+        for (int i = 1; i <= 150; ++i) {
+            const QString date = i == 77 ? QStringLiteral("2026/13/8") : QStringLiteral("2026/12/%1").arg(1 + (i - 1) / 10);
+            lines << QStringLiteral("%1 0 %2 - %3").arg(playTimeText(i * 100), i % 2 ? QStringLiteral("○") : QStringLiteral("-"), date);
+        }
+        const auto history = gamesOf(lines);
+        const Range range{Range::Kind(kind), from, to};
+        const auto in = gamesIn(history, Group(group), range, today);
+        QCOMPARE(int(in.size()), games);
+        if (games > 0) {
+            QCOMPARE(in.front().row, firstRow);
+            QCOMPARE(in.back().row, lastRow);
+        }
+        for (size_t i = 0; i < in.size(); ++i) {
+            QVERIFY(inGroup(in[i], Group(group)));
+            if (i > 0)
+                QVERIFY(in[i - 1].row < in[i].row);
+        }
+        const Figures f = figures(history, Group(group), range, today);
+        QCOMPARE(f.games, games);
+        QCOMPARE(text(f.best), games > 0 ? playTimeText(firstRow * 100) : QStringLiteral("—"));
+        QCOMPARE(Statistics::coverText(f), cover);
+    }
+
+    void coverTexts_data()
+    {
+        QTest::addColumn<int>("games");
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("cover");
+
+        QTest::newRow("thousands") << 1234 << QDate(2026, 3, 1) << QDate(2026, 12, 31)
+                                   << "対象: 1,234 ゲーム（2026/3/1 〜 2026/12/31）";
+        QTest::newRow("a full history") << 32766 << QDate(2025, 1, 9) << QDate(2027, 1, 2)
+                                        << "対象: 32,766 ゲーム（2025/1/9 〜 2027/1/2）";
+        QTest::newRow("one day") << 3 << QDate(2026, 3, 1) << QDate(2026, 3, 1) << "対象: 3 ゲーム（2026/3/1）";
+        QTest::newRow("no date reads") << 3 << QDate() << QDate() << "対象: 3 ゲーム";
+        QTest::newRow("none") << 0 << QDate() << QDate() << "対象: 0 ゲーム";
+    }
+
+    void coverTexts()
+    {
+        QFETCH(int, games);
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QString, cover);
+        Figures f;
+        f.games = games;
+        f.firstDate = first;
+        f.lastDate = last;
+        QCOMPARE(Statistics::coverText(f), cover);
+    }
+
     // Which games each group holds, and what it says of them.
     void groups_data()
     {
