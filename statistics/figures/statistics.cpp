@@ -293,6 +293,23 @@ QString coverText(const Figures& f)
     return text;
 }
 
+QStringList newBestTexts(const std::vector<Game>& games, Group group)
+{
+    std::vector<qint32> times;
+    for (const Game& game : games) {
+        if (inGroup(game, group))
+            times.push_back(game.time);
+    }
+    static constexpr int kCounts[] = {5, 12, 50, 100};
+    QStringList texts;
+    for (const NewBest& b : newBests(times, kCounts)) {
+        const QString what = b.count == 1 ? QStringLiteral("新記録") : QStringLiteral("%1回平均の新記録").arg(b.count);
+        texts << QStringLiteral("%1: %2（前 %3、-%4）")
+                     .arg(what, playTimeText(b.value), playTimeText(b.previous), playTimeText(b.previous - b.value));
+    }
+    return texts;
+}
+
 QString unreadableText(int count)
 {
     return count > 0 ? QStringLiteral("%1 件の記録は数値として読めないため除いています").arg(count) : QString();

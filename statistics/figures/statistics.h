@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <array>
@@ -96,6 +97,12 @@ Figures figures(const std::vector<Game>& games, Group group, const Range& range,
 
 // What games the figures cover: "対象: 1,234 ゲーム（2026/3/1 〜 2026/12/31）".
 QString coverText(const Figures& figures);
+
+// The notices of the bests that the newest game of `group` set, over all
+// of the group's games: its single time first, then each average of 5, 12,
+// 50 and 100 it made the best, with the best it beat and by how much, as
+// "5回平均の新記録: 0:30:12（前 0:31:00、-0:00:88）". Empty when it set none.
+QStringList newBestTexts(const std::vector<Game>& games, Group group);
 
 // The line that says how many rows were left out, or empty when none were.
 QString unreadableText(int count);

@@ -348,6 +348,50 @@ private slots:
         QCOMPARE(Statistics::coverText(f), cover);
     }
 
+    // What the newest game of a group beat.
+    void newBestTexts_data()
+    {
+        QTest::addColumn<QStringList>("games");
+        QTest::addColumn<int>("group");
+        QTest::addColumn<QStringList>("notices");
+
+        const int all = int(Group::All);
+        QTest::newRow("no games") << QStringList() << all << QStringList();
+        QTest::newRow("the first game beats nothing") << QStringList({"0:24:71"}) << all << QStringList();
+        QTest::newRow("a faster single") << QStringList({"0:24:71", "0:30:00", "0:08:77"}) << all
+                                         << QStringList({"新記録: 0:08:77（前 0:24:71、-0:15:94）"});
+        QTest::newRow("a tie is no new best") << QStringList({"0:24:71", "0:30:00", "0:24:71"}) << all << QStringList();
+        QTest::newRow("slower") << QStringList({"0:24:71", "0:30:00"}) << all << QStringList();
+        QTest::newRow("the first average of 5 beats nothing")
+            << QStringList({"0:50:00", "0:45:00", "0:40:00", "0:40:00", "0:40:00"}) << all << QStringList();
+        QTest::newRow("an average of 5 alone")
+            << QStringList({"0:50:00", "0:45:00", "0:40:00", "0:40:00", "0:40:00", "0:40:00"}) << all
+            << QStringList({"5回平均の新記録: 0:40:00（前 0:41:67、-0:01:67）"});
+        QTest::newRow("a single and an average of 5")
+            << QStringList({"0:50:00", "0:45:00", "0:40:00", "0:40:00", "0:40:00", "0:30:00"}) << all
+            << QStringList({"新記録: 0:30:00（前 0:40:00、-0:10:00）", "5回平均の新記録: 0:40:00（前 0:41:67、-0:01:67）"});
+        QTest::newRow("every best, 101 games faster and faster")
+            << seconds(101, 1) << all
+            << QStringList({"新記録: 0:01:00（前 0:02:00、-0:01:00）", "5回平均の新記録: 0:03:00（前 0:04:00、-0:01:00）",
+                            "12回平均の新記録: 0:06:50（前 0:07:50、-0:01:00）",
+                            "50回平均の新記録: 0:25:50（前 0:26:50、-0:01:00）",
+                            "100回平均の新記録: 0:50:50（前 0:51:50、-0:01:00）"});
+        // The hinted game is the newest of all but not of the group.
+        const QStringList mixed({"0:30:00 0 - -", "0:20:00 0 - -", "0:10:00 0 - -", "0:05:00 0 ○ -"});
+        QTest::newRow("the newest of all") << mixed << all << QStringList({"新記録: 0:05:00（前 0:10:00、-0:05:00）"});
+        QTest::newRow("the newest of a group") << mixed << int(Group::Neither)
+                                               << QStringList({"新記録: 0:10:00（前 0:20:00、-0:10:00）"});
+        QTest::newRow("a group's first game") << mixed << int(Group::HintOnly) << QStringList();
+    }
+
+    void newBestTexts()
+    {
+        QFETCH(QStringList, games);
+        QFETCH(int, group);
+        QFETCH(QStringList, notices);
+        QCOMPARE(Statistics::newBestTexts(gamesOf(games), Group(group)), notices);
+    }
+
     // Which games each group holds, and what it says of them.
     void groups_data()
     {
