@@ -310,6 +310,19 @@ QStringList newBestTexts(const std::vector<Game>& games, Group group)
     return texts;
 }
 
+QString trimmingText()
+{
+    // The counts from the averages themselves, so that the text says what they do.
+    return QStringLiteral("5回平均と12回平均は、最も速い%1回と最も遅い%2回を除いた平均です。\n"
+                          "50回平均と100回平均は、速い方と遅い方からそれぞれ5 %（端数は切り上げ、"
+                          "50回では%3回ずつ、100回では%4回ずつ）を除いた平均です。\n"
+                          "どれも1/100秒未満を四捨五入します。")
+        .arg(trimmedPerSide(5))
+        .arg(trimmedPerSide(12))
+        .arg(trimmedPerSide(50))
+        .arg(trimmedPerSide(100));
+}
+
 QString unreadableText(int count)
 {
     return count > 0 ? QStringLiteral("%1 件の記録は数値として読めないため除いています").arg(count) : QString();

@@ -104,6 +104,9 @@ QString coverText(const Figures& figures);
 // "5回平均の新記録: 0:30:12（前 0:31:00、-0:00:88）". Empty when it set none.
 QStringList newBestTexts(const std::vector<Game>& games, Group group);
 
+// How the averages are taken, for a tooltip beside them.
+QString trimmingText();
+
 // The line that says how many rows were left out, or empty when none were.
 QString unreadableText(int count);
 

@@ -392,6 +392,15 @@ private slots:
         QCOMPARE(Statistics::newBestTexts(gamesOf(games), Group(group)), notices);
     }
 
+    void trimmingRule()
+    {
+        QCOMPARE(trimmingText(),
+                 QStringLiteral("5回平均と12回平均は、最も速い1回と最も遅い1回を除いた平均です。\n"
+                                "50回平均と100回平均は、速い方と遅い方からそれぞれ5 %（端数は切り上げ、"
+                                "50回では3回ずつ、100回では5回ずつ）を除いた平均です。\n"
+                                "どれも1/100秒未満を四捨五入します。"));
+    }
+
     // Which games each group holds, and what it says of them.
     void groups_data()
     {
