@@ -49,15 +49,8 @@ Averages averagesOf(std::span<const qint32> times, int count)
     if (count < 3 || times.size() < static_cast<size_t>(count))
         return a;
     const int trim = trimmedPerSide(count);
-    // The window kept sorted as it slides: one insertion and one removal a
-    // game, so a history of tens of thousands costs a few milliseconds.
-    std::vector<qint32> window(times.begin(), times.begin() + count);
-    std::sort(window.begin(), window.end());
-    qint64 sum = 0;
-    for (qint32 t : window)
-        sum += t;
-    for (size_t end = static_cast<size_t>(count);; ++end) {
-        const qint64 value = trimmedOfSorted(window, sum, trim);
+    // The average of the window that ends before `end`.
+    const auto note = [&a, &times](qint64 value, size_t end) {
         if (end == times.size()) {
             a.bestBefore = a.best;
             a.current = value;
@@ -66,12 +59,51 @@ Averages averagesOf(std::span<const qint32> times, int count)
             a.best = value;
             a.bestEnd = static_cast<int>(end) - 1;
         }
+    };
+    qint64 sum = 0;
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i)
+        sum += times[i];
+    if (trim == 1 && count <= 12) {
+        // A scan of a dozen times for the best and the worst costs less
+        // than keeping them sorted.
+        for (size_t end = static_cast<size_t>(count);; ++end) {
+            const qint32* window = times.data() + end - static_cast<size_t>(count);
+            qint32 low = window[0];
+            qint32 high = window[0];
+            for (int i = 1; i < count; ++i) {
+                low = std::min(low, window[i]);
+                high = std::max(high, window[i]);
+            }
+            note(roundedQuotient(sum - low - high, count - 2), end);
+            if (end == times.size())
+                break;
+            sum += static_cast<qint64>(times[end]) - window[0];
+        }
+        return a;
+    }
+    // The window kept sorted as it slides: one insertion and one removal a
+    // game, so a history of tens of thousands costs a few milliseconds.
+    std::vector<qint32> window(times.begin(), times.begin() + count);
+    std::sort(window.begin(), window.end());
+    for (size_t end = static_cast<size_t>(count);; ++end) {
+        note(trimmedOfSorted(window, sum, trim), end);
         if (end == times.size())
             break;
         const qint32 out = times[end - static_cast<size_t>(count)];
         const qint32 in = times[end];
-        window.erase(std::lower_bound(window.begin(), window.end(), out));
-        window.insert(std::upper_bound(window.begin(), window.end(), in), in);
+        // The new time slides from the leaving one's place to its own, as
+        // in an insertion sort: a short walk whose branches predict well.
+        qint32* const first = window.data();
+        qint32* const last = first + count - 1;
+        qint32* place = std::lower_bound(first, last + 1, out);
+        if (in > out) {
+            for (; place != last && place[1] < in; ++place)
+                place[0] = place[1];
+        } else {
+            for (; place != first && place[-1] > in; --place)
+                place[0] = place[-1];
+        }
+        *place = in;
         sum += static_cast<qint64>(in) - out;
     }
     return a;
@@ -98,20 +130,24 @@ std::optional<Spread> spreadOf(std::span<const qint32> times)
 {
     if (times.empty())
         return std::nullopt;
-    std::vector<qint32> sorted(times.begin(), times.end());
-    std::sort(sorted.begin(), sorted.end());
-    const size_t n = sorted.size();
+    // Only the middle is wanted in order: a partition, not a sort, keeps a
+    // full history's figures within a few milliseconds.
+    std::vector<qint32> part(times.begin(), times.end());
+    const size_t n = part.size();
+    const auto middle = part.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(part.begin(), middle, part.end());
     Spread s;
-    s.median = n % 2 == 1 ? sorted[n / 2]
-                          : roundedQuotient(static_cast<qint64>(sorted[n / 2 - 1]) + sorted[n / 2], 2);
-    s.worst = sorted.back();
+    s.median = *middle;
+    if (n % 2 == 0)
+        s.median = roundedQuotient(static_cast<qint64>(*std::max_element(part.begin(), middle)) + *middle, 2);
+    s.worst = *std::max_element(middle, part.end());
     if (n >= 2) {
         double mean = 0;
-        for (qint32 t : sorted)
+        for (qint32 t : times)
             mean += t;
         mean /= static_cast<double>(n);
         double squares = 0;
-        for (qint32 t : sorted)
+        for (qint32 t : times)
             squares += (t - mean) * (t - mean);
         s.deviation = std::sqrt(squares / static_cast<double>(n - 1));
     }

@@ -74,7 +74,8 @@ void AveragesTest::trimmed()
 void AveragesTest::sliding_data()
 {
     QTest::addColumn<int>("count");
-    for (int count : {5, 12, 50, 100})
+    // Up to 12 the window is scanned, beyond it kept sorted.
+    for (int count : {3, 5, 12, 13, 21, 50, 100})
         QTest::newRow(qPrintable(QStringLiteral("of %1").arg(count))) << count;
 }
 
@@ -155,6 +156,8 @@ void AveragesTest::spread_data()
     QTest::newRow("odd count") << Times{300, 100, 200} << qint64{200} << 300 << 100.0;
     QTest::newRow("even count: halves up") << Times{100, 200, 201, 900} << qint64{201} << 900 << 369.55;
     QTest::newRow("all equal") << Times{50, 50} << qint64{50} << 50 << 0.0;
+    QTest::newRow("even count, in no order") << Times{900, 201, 100, 200} << qint64{201} << 900 << 369.55;
+    QTest::newRow("even count, ties in the middle") << Times{7, 3, 3, 3, 1, 3} << qint64{3} << 7 << 1.97;
 }
 
 void AveragesTest::spread()
