@@ -5,6 +5,7 @@
 
 #include <qcustomplot.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -68,7 +70,7 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     // Closing the game window ends the program, this one open or not.
     setAttribute(Qt::WA_QuitOnClose, false);
     setObjectName(QStringLiteral("StatisticsWindow"));
-    setWindowTitle(QStringLiteral("成績"));
+    setWindowTitle(QStringLiteral("成績 - Quimbel"));
     if (mainWindow)
         setWindowIcon(mainWindow->windowIcon());
     QFont face(kFace);
@@ -96,6 +98,25 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     connect(m_save, &QPushButton::clicked, this, &StatisticsWindow::saveImageAs);
     m_plot->setMouseTracking(true);
     m_plot->installEventFilter(this);
+
+    // Kept open beside the game, it closes from the keyboard too.
+    auto* closeAction = new QAction(this);
+    closeAction->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeAction->setShortcutContext(Qt::WindowShortcut);
+    connect(closeAction, &QAction::triggered, this, &QWidget::close);
+    addAction(closeAction);
+
+    // Today's figures follow the date while the window is open.
+    m_midnight = new QTimer(this);
+    m_midnight->setObjectName(QStringLiteral("midnight"));
+    m_midnight->setSingleShot(true);
+    // A coarse timer may fire minutes early over a day.
+    m_midnight->setTimerType(Qt::PreciseTimer);
+    connect(m_midnight, &QTimer::timeout, this, [this] {
+        refresh();
+        armMidnight();
+    });
+    armMidnight();
 
     readAllRows();
     // It opens on the options the newest game was played with.
@@ -308,7 +329,7 @@ void StatisticsWindow::historyChanged()
 void StatisticsWindow::refresh()
 {
     const Group g = group();
-    const auto texts = Statistics::figureTexts(Statistics::figures(m_games, g, QDate::currentDate()));
+    const auto texts = Statistics::figureTexts(Statistics::figures(m_games, g, now().date()));
     for (int i = 0; i < texts.size() && i < m_figures.size(); ++i)
         m_figures[i].second->setText(texts[i].second);
     m_unreadable->setText(Statistics::unreadableText(m_unreadableCount));
@@ -345,6 +366,26 @@ void StatisticsWindow::applyRange()
     const QCPRange misses = m_misses->getValueRange(found, QCP::sdBoth, keys);
     // The bars keep to the lower part, under most of the times.
     m_plot->yAxis2->setRange(0, found ? std::max(4.0, misses.upper * 2.5) : 4.0);
+}
+
+QDateTime StatisticsWindow::now() const
+{
+    return QDateTime::currentDateTime().addMSecs(m_clockOffset);
+}
+
+void StatisticsWindow::setClock(const QDateTime& clock)
+{
+    m_clockOffset = QDateTime::currentDateTime().msecsTo(clock);
+    refresh();
+    armMidnight();
+}
+
+void StatisticsWindow::armMidnight()
+{
+    const QDateTime at = now();
+    const QDateTime midnight(at.date().addDays(1), QTime(0, 0));
+    // A moment past it, so that the date has turned when the figures are read.
+    m_midnight->start(std::chrono::milliseconds(std::max<qint64>(at.msecsTo(midnight), 0) + 50));
 }
 
 QString StatisticsWindow::rowTextAt(const QPoint& position) const

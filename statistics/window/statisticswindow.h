@@ -4,6 +4,7 @@
 #include "statistics.h"
 #include "statisticsmodule.h"
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <array>
@@ -16,6 +17,7 @@ class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // The player's figures and the chart of every game of one group, kept up to
 // date with the history table. Built into the statistics module only.
@@ -35,6 +37,10 @@ public:
     QString rowTextAt(const QPoint& plotPosition) const;
     // Writes the chart as a PNG.
     bool saveImage(const QString& path);
+    // The clock the window reads the date from: now, unless set to run
+    // from another time.
+    QDateTime now() const;
+    Q_INVOKABLE void setClock(const QDateTime& clock);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +59,7 @@ private:
     void applyRange();
     void saveImageAs();
     void placeBeside(QWidget* mainWindow);
+    void armMidnight();
     using RowCells = std::array<QString, 7>;
     RowCells rowCells(int row) const;
     static quint32 rowPrint(const RowCells& cells);
@@ -73,4 +80,6 @@ private:
     QCPGraph* m_average = nullptr;
     QCPGraph* m_best = nullptr;
     QCPGraph* m_misses = nullptr;
+    QTimer* m_midnight = nullptr;
+    qint64 m_clockOffset = 0; // of the window's clock from the system's, in ms
 };

@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QRawFont>
 #include <QScreen>
+#include <QTimer>
 #include <QToolTip>
 
 namespace {
@@ -134,6 +135,10 @@ private slots:
     void placedWhereTheGameStaysInSight_data();
     void placedWhereTheGameStaysInSight();
     void opensClearOfTheBoard();
+    void closesFromTheKeyboard_data();
+    void closesFromTheKeyboard();
+    void nothingIsCutAtItsLeastSize();
+    void todayTurnsAtMidnight();
     void missingModuleIsSaid();
 
 private:
@@ -199,7 +204,7 @@ void StatisticsWindowTest::opensFromTheTablesMenu()
     QWidget* window = drive(w).statistics().window();
     QVERIFY(window);
     QVERIFY(WindowWait::exposed(window));
-    QCOMPARE(window->windowTitle(), QStringLiteral("成績"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("成績 - Quimbel"));
     QVERIFY(!window->isModal());
     // The game goes on beside it.
     startPlay(w);
@@ -222,7 +227,7 @@ void StatisticsWindowTest::opensFromTheShortcutAndRaisesWhenOpen()
     QVERIFY(WindowWait::active(first));
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets())
-        windows += top->isVisible() && top->windowTitle() == QStringLiteral("成績");
+        windows += top->isVisible() && top->windowTitle() == QStringLiteral("成績 - Quimbel");
     QCOMPARE(windows, 1);
     // Closed, it is gone; the shortcut makes a new one.
     first->close();
@@ -584,6 +589,74 @@ void StatisticsWindowTest::opensClearOfTheBoard()
         QVERIFY2(!window->frameGeometry().intersects(onScreen), qPrintable(QStringLiteral("%1 %2,%3 %4x%5 against %6,%7 %8x%9").arg(part->objectName()).arg(onScreen.x()).arg(onScreen.y()).arg(onScreen.width()).arg(onScreen.height()).arg(window->frameGeometry().x()).arg(window->frameGeometry().y()).arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
     }
     QVERIFY2(screen.contains(window->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(window->frameGeometry().x()).arg(window->frameGeometry().y()).arg(window->frameGeometry().width()).arg(window->frameGeometry().height())));
+}
+
+void StatisticsWindowTest::closesFromTheKeyboard_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Esc") << QKeySequence(Qt::Key_Escape);
+    QTest::newRow("Ctrl+W") << QKeySequence(Qt::CTRL | Qt::Key_W);
+}
+
+void StatisticsWindowTest::closesFromTheKeyboard()
+{
+    QFETCH(QKeySequence, keys);
+    Form1& w = shown();
+    QPointer<QWidget> window = opened(w);
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(WindowWait::active(window));
+    QTest::keySequence(window, keys);
+    QTRY_VERIFY(!window);
+    QVERIFY(w.isVisible());
+}
+
+// At its least size every text of the window is whole, the longest figures
+// (those of every game) among them.
+void StatisticsWindowTest::nothingIsCutAtItsLeastSize()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    QVERIFY(window->minimumSize().isValid());
+    groupBox(window)->setCurrentText(QStringLiteral("すべて"));
+    window->resize(window->minimumSize());
+    window->layout()->activate();
+    QCOMPARE(window->size(), window->minimumSize());
+    for (QWidget* part : window->findChildren<QWidget*>()) {
+        const bool hasText = qobject_cast<QLabel*>(part) || qobject_cast<QPushButton*>(part)
+            || qobject_cast<QComboBox*>(part);
+        if (!hasText || !part->isVisibleTo(window))
+            continue;
+        const QSize needed = qobject_cast<QLabel*>(part) ? part->sizeHint() : part->minimumSizeHint();
+        QVERIFY2(part->width() >= needed.width() && part->height() >= needed.height(),
+                 qPrintable(QStringLiteral("%1: %2 × %3 for %4 × %5")
+                                .arg(part->objectName(), QString::number(part->width()), QString::number(part->height()),
+                                     QString::number(needed.width()), QString::number(needed.height()))));
+    }
+}
+
+// The games of "today" are those of the new day from its midnight on.
+void StatisticsWindowTest::todayTurnsAtMidnight()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    groupBox(window)->setCurrentText(QStringLiteral("すべて"));
+    QVERIFY(QMetaObject::invokeMethod(window, "setClock",
+                                      Q_ARG(QDateTime, QDateTime(QDate(2026, 12, 22), QTime(23, 59, 59, 800)))));
+    QCOMPARE(figure(window, QStringLiteral("今日のゲーム数")), QStringLiteral("2"));
+    QCOMPARE(figure(window, QStringLiteral("今日のベスト")), QStringLiteral("0:44:07"));
+    auto* midnight = window->findChild<QTimer*>(QStringLiteral("midnight"));
+    QVERIFY(midnight);
+    QVERIFY(midnight->isActive());
+    QVERIFY(midnight->remainingTime() <= 250);
+    // Its timer turns the day, no fixed wait.
+    QTRY_COMPARE(figure(window, QStringLiteral("今日のゲーム数")), QStringLiteral("1"));
+    QCOMPARE(figure(window, QStringLiteral("今日のベスト")), QStringLiteral("0:40:00"));
+    // And is set for the next midnight.
+    QVERIFY(midnight->isActive());
+    QVERIFY(midnight->remainingTime() > 23 * 3600 * 1000);
 }
 
 // Without its module the window says so, and the game goes on.
