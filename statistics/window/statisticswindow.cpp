@@ -168,7 +168,9 @@ QGridLayout* StatisticsWindow::makeFigures()
         auto* label = new QLabel(texts[i].first, this);
         auto* value = new QLabel(this);
         value->setObjectName(QStringLiteral("figure%1").arg(i));
-        value->setAccessibleName(texts[i].first);
+        // A screen reader reads the value (a label's text is its accessible
+        // name, unless one is set) labelled by the figure's name.
+        label->setBuddy(value);
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(kLongestValue));
         grid->addWidget(label, i % rows, i / rows * 2);
@@ -188,6 +190,7 @@ void StatisticsWindow::makeChart(const QFont& face)
     m_plot->setFont(face);
     // Low enough for the window to fit under the board on a 1280 × 1024 screen.
     m_plot->setMinimumHeight(140);
+    m_plot->setAccessibleName(QStringLiteral("グラフ"));
     QFont axisFont = face;
     m_plot->xAxis->setLabelFont(axisFont);
     m_plot->yAxis->setLabelFont(axisFont);
@@ -366,6 +369,13 @@ void StatisticsWindow::applyRange()
     const QCPRange misses = m_misses->getValueRange(found, QCP::sdBoth, keys);
     // The bars keep to the lower part, under most of the times.
     m_plot->yAxis2->setRange(0, found ? std::max(4.0, misses.upper * 2.5) : 4.0);
+
+    const QString shown = games == 0 ? QStringLiteral("ゲームはありません")
+                                     : QStringLiteral("%1 ゲームのうち %2 から %3 ゲーム目").arg(games).arg(from).arg(games);
+    m_plot->setAccessibleDescription(
+        QStringLiteral("%1 の各ゲームのプレイ時間（点、左の軸、秒）、12回平均（橙の線）、ベストの推移（緑の段）、"
+                       "ミス（棒、右の軸）のグラフ。%2。")
+            .arg(m_groupBox->currentText(), shown));
 }
 
 QDateTime StatisticsWindow::now() const

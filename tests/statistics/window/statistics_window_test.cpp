@@ -10,6 +10,7 @@
 
 #include <qcustomplot.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -17,6 +18,7 @@
 #include <QFontInfo>
 #include <QMenu>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QToolTip>
@@ -34,11 +36,12 @@ const QByteArray kHistory = "\"2026/12/20\",\"20:14:03\",4,\"1:12:45\",\"1.50\x9
                             "\"2026/12/23\",\"9:00:00\",0,\"fast\",\"0.00\x95\x62\",\"\x81\x9b\",\"\"\r\n"
                             "\"2026/12/23\",\"9:10:00\",5,\"0:40:00\",\"0.83\x95\x62\",\"\x81\x9b\",\"\"\r\n";
 
+// A figure's value: the label its name labels.
 QString figure(QWidget* window, const QString& name)
 {
     for (QLabel* label : window->findChildren<QLabel*>()) {
-        if (label->objectName().startsWith(QLatin1String("figure")) && label->accessibleName() == name)
-            return label->text();
+        if (label->text() == name && label->buddy() && label->buddy()->objectName().startsWith(QLatin1String("figure")))
+            return static_cast<QLabel*>(label->buddy())->text();
     }
     return QStringLiteral("no figure %1").arg(name);
 }
@@ -139,6 +142,8 @@ private slots:
     void closesFromTheKeyboard();
     void nothingIsCutAtItsLeastSize();
     void todayTurnsAtMidnight();
+    void screenReadersReadEveryFiguresValue();
+    void screenReadersHearWhatTheChartShows();
     void missingModuleIsSaid();
 
 private:
@@ -657,6 +662,51 @@ void StatisticsWindowTest::todayTurnsAtMidnight()
     // And is set for the next midnight.
     QVERIFY(midnight->isActive());
     QVERIFY(midnight->remainingTime() > 23 * 3600 * 1000);
+}
+
+// Each value is read as itself, labelled by its figure's name, and no name
+// is read twice.
+void StatisticsWindowTest::screenReadersReadEveryFiguresValue()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    QStringList names;
+    const QList<QLabel*> values = window->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^figure\\d+$")));
+    QVERIFY(values.size() >= 12);
+    for (QLabel* value : values) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(value);
+        QVERIFY(read);
+        QCOMPARE(read->text(QAccessible::Name), value->text());
+        const auto labels = read->relations(QAccessible::Label);
+        QCOMPARE(labels.size(), 1);
+        QAccessibleInterface* label = labels.constFirst().first;
+        QVERIFY(label);
+        const QString name = label->text(QAccessible::Name);
+        QVERIFY(!name.isEmpty());
+        QVERIFY2(!names.contains(name), qPrintable(name));
+        QVERIFY2(name != read->text(QAccessible::Name), qPrintable(name));
+        names << name;
+    }
+    QVERIFY(names.contains(QStringLiteral("ゲーム数")));
+    QCOMPARE(figure(window, QStringLiteral("ゲーム数")), QStringLiteral("3"));
+}
+
+void StatisticsWindowTest::screenReadersHearWhatTheChartShows()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(window->findChild<QCustomPlot*>());
+    QVERIFY(chart);
+    QCOMPARE(chart->text(QAccessible::Name), QStringLiteral("グラフ"));
+    const QString description = chart->text(QAccessible::Description);
+    for (const char* part : {"ヒントあり・数字消しなし", "プレイ時間", "12回平均", "ベスト", "ミス", "3 ゲーム"})
+        QVERIFY2(description.contains(QString::fromUtf8(part)), qPrintable(description));
+    // It follows the group.
+    groupBox(window)->setCurrentText(QStringLiteral("すべて"));
+    QVERIFY2(chart->text(QAccessible::Description).contains(QStringLiteral("すべて の")), qPrintable(description));
+    QVERIFY(chart->text(QAccessible::Description).contains(QStringLiteral("6 ゲーム")));
 }
 
 // Without its module the window says so, and the game goes on.
