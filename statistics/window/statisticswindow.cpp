@@ -6,6 +6,7 @@
 #include <qcustomplot.h>
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
@@ -105,6 +106,13 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     closeAction->setShortcutContext(Qt::WindowShortcut);
     connect(closeAction, &QAction::triggered, this, &QWidget::close);
     addAction(closeAction);
+
+    // Ctrl+C: the figures as text, for a note or a message.
+    auto* copyAction = new QAction(this);
+    copyAction->setShortcuts(QKeySequence::Copy);
+    copyAction->setShortcutContext(Qt::WindowShortcut);
+    connect(copyAction, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(figuresText()); });
+    addAction(copyAction);
 
     // Today's figures follow the date while the window is open.
     m_midnight = new QTimer(this);
@@ -376,6 +384,14 @@ void StatisticsWindow::applyRange()
         QStringLiteral("%1 の各ゲームのプレイ時間（点、左の軸、秒）、12回平均（橙の線）、ベストの推移（緑の段）、"
                        "ミス（棒、右の軸）のグラフ。%2。")
             .arg(m_groupBox->currentText(), shown));
+}
+
+QString StatisticsWindow::figuresText() const
+{
+    QString text = QStringLiteral("グループ\t%1\n").arg(m_groupBox->currentText());
+    for (const auto& [label, value] : m_figures)
+        text += label->text() + u'\t' + value->text() + u'\n';
+    return text;
 }
 
 QDateTime StatisticsWindow::now() const

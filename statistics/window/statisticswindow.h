@@ -37,6 +37,8 @@ public:
     QString rowTextAt(const QPoint& plotPosition) const;
     // Writes the chart as a PNG.
     bool saveImage(const QString& path);
+    // The group and the figures, a line each: name, a tab, the value.
+    QString figuresText() const;
     // The clock the window reads the date from: now, unless set to run
     // from another time.
     QDateTime now() const;

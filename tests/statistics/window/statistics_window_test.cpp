@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFileDialog>
@@ -144,6 +145,7 @@ private slots:
     void todayTurnsAtMidnight();
     void screenReadersReadEveryFiguresValue();
     void screenReadersHearWhatTheChartShows();
+    void copiesTheFigures();
     void missingModuleIsSaid();
 
 private:
@@ -707,6 +709,28 @@ void StatisticsWindowTest::screenReadersHearWhatTheChartShows()
     groupBox(window)->setCurrentText(QStringLiteral("すべて"));
     QVERIFY2(chart->text(QAccessible::Description).contains(QStringLiteral("すべて の")), qPrintable(description));
     QVERIFY(chart->text(QAccessible::Description).contains(QStringLiteral("6 ゲーム")));
+}
+
+// Ctrl+C: the group, then each figure's name and value, a tab between.
+void StatisticsWindowTest::copiesTheFigures()
+{
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    window->activateWindow();
+    QVERIFY(WindowWait::active(window));
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(window, QKeySequence::Copy);
+    QTRY_VERIFY(!QGuiApplication::clipboard()->text().isEmpty());
+    const QStringList lines = QGuiApplication::clipboard()->text().split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QStringLiteral("グループ\tヒントあり・数字消しなし"));
+    QVERIFY(lines.contains(QStringLiteral("ゲーム数\t3")));
+    QVERIFY(lines.contains(QStringLiteral("ベスト\t0:40:00（2026/12/23）")));
+    QVERIFY(lines.contains(QStringLiteral("現在の5回平均\t—")));
+    const int figures = static_cast<int>(window->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^figure\\d+$"))).size());
+    QCOMPARE(lines.size(), 1 + figures);
+    for (const QString& line : lines)
+        QCOMPARE(line.count(u'\t'), 1);
 }
 
 // Without its module the window says so, and the game goes on.
