@@ -9,10 +9,9 @@
 // Where the statistics window's frame goes on `screen` (its available area)
 // beside the game window's frame `game`, of which `keep` (the board, the
 // clock, NEXT, CLEAR and START) must stay in sight. Sizes are frame sizes.
-// In turn: right of the game, left of it, then right or left of `keep`
-// (over the history table and the options only), below or above the game,
-// below or above `keep`; each shrinks the window to the room, down to
-// `minimum`. With room nowhere, the preferred size as the screen allows,
+// In turn: right of the game, left of it, right or left of `keep` (over the
+// history table and the options only), below the game, below `keep`, above
+// the game; each shrinks the window to the room, down to `minimum`. With room nowhere, the preferred size as the screen allows,
 // against the screen's edge farther from the game.
 inline QRect statisticsFrameRect(const QRect& screen, const QRect& game, const QRect& keep, const QSize& preferred,
                                  const QSize& minimum)
