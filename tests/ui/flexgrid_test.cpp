@@ -11,6 +11,18 @@
 
 namespace {
 
+// What a CellAlignment value asks the view for.
+int drawnAlignment(int alignment)
+{
+    static constexpr std::array<int, 10> kDrawn{
+        Qt::AlignLeft | Qt::AlignTop,     Qt::AlignLeft | Qt::AlignVCenter,  Qt::AlignLeft | Qt::AlignBottom,
+        Qt::AlignHCenter | Qt::AlignTop,  Qt::AlignCenter,                   Qt::AlignHCenter | Qt::AlignBottom,
+        Qt::AlignRight | Qt::AlignTop,    Qt::AlignRight | Qt::AlignVCenter, Qt::AlignRight | Qt::AlignBottom,
+        Qt::AlignLeft | Qt::AlignVCenter, // general
+    };
+    return kDrawn[static_cast<size_t>(alignment)];
+}
+
 // The alignment the view is asked to draw a cell with, from the models it uses.
 Qt::Alignment drawnAlignment(const FlexGrid& grid, int row, int col)
 {
@@ -53,6 +65,38 @@ Table tableOf(const FlexGrid& grid)
     return table;
 }
 
+// The same as the view is given it, record rows only (the header is the
+// header view's).
+Table viewTableOf(const FlexGrid& grid)
+{
+    Table table;
+    for (int r = 0; r < grid.model()->rowCount(); ++r) {
+        QStringList texts;
+        QList<int> alignments;
+        for (int c = 0; c < FlexGrid::kCols; ++c) {
+            texts << grid.model()->index(r, c).data().toString();
+            alignments << grid.model()->index(r, c).data(Qt::TextAlignmentRole).toInt();
+        }
+        table.texts << texts;
+        table.alignments << alignments;
+    }
+    return table;
+}
+
+// What the view should be given for a plain table.
+Table viewTableOf(const Table& plain)
+{
+    Table table;
+    table.texts = plain.texts.mid(1);
+    for (const QList<int>& row : plain.alignments.mid(1)) {
+        QList<int> drawn;
+        for (int alignment : row)
+            drawn << drawnAlignment(alignment);
+        table.alignments << drawn;
+    }
+    return table;
+}
+
 char* tableText(const Table& table)
 {
     QStringList lines;
@@ -78,6 +122,18 @@ char* toString(const Table& table)
     return tableText(table);
 }
 
+// The text as UTF-8 can hold it: a surrogate without its pair becomes U+FFFD.
+QString storable(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            text[i] = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 // A grid kept the plain way, one string a cell, to hold the real one against.
 class PlainGrid {
 public:
@@ -92,11 +148,11 @@ public:
     }
     void setRow(int row) { m_row = std::clamp(row, 0, int(m_table.texts.size()) - 1); }
     void setCol(int col) { m_col = std::clamp(col, 0, FlexGrid::kCols - 1); }
-    void setText(const QString& text) { m_table.texts[m_row][m_col] = text; }
+    void setText(const QString& text) { m_table.texts[m_row][m_col] = storable(text); }
     void setCellAlignment(int alignment) { m_table.alignments[m_row][m_col] = std::clamp(alignment, 0, 9); }
     void AddItem(const QString& item)
     {
-        QStringList cells = item.split(u'\t');
+        QStringList cells = storable(item).split(u'\t');
         while (cells.size() > FlexGrid::kCols)
             cells[FlexGrid::kCols - 1] += u'\t' + cells.takeAt(FlexGrid::kCols);
         cells.resize(FlexGrid::kCols);
@@ -118,6 +174,141 @@ private:
     int m_col = 0;
 };
 
+// A text named in a script step, or the step's text itself.
+QString scriptText(const QString& word)
+{
+    if (word == QStringLiteral("<empty>"))
+        return {};
+    if (word == QStringLiteral("<long>"))
+        return QStringLiteral("a text longer than the grid appends without a check");
+    if (word == QStringLiteral("<surrogates>"))
+        return QStringLiteral("𠮷野家😀");
+    if (word == QStringLiteral("<lone>"))
+        return QString(QChar(0xd800)) + u'x';
+    return word;
+}
+
+// A new last row on both, its cells 0 to `last` given someText(), and each
+// the alignment(), unless that is -1.
+template <typename SomeText, typename Alignment>
+void fillInOrder(FlexGrid& grid, PlainGrid& plain, int last, SomeText someText, Alignment alignment)
+{
+    const int row = grid.Rows();
+    grid.setRows(row + 1);
+    plain.setRows(row + 1);
+    grid.setRow(row);
+    plain.setRow(row);
+    for (int c = 0; c <= last; ++c) {
+        grid.setCol(c);
+        plain.setCol(c);
+        const QString text = someText();
+        grid.setText(text);
+        plain.setText(text);
+        if (const int value = alignment(); value >= 0) {
+            grid.setCellAlignment(value);
+            plain.setCellAlignment(value);
+        }
+    }
+}
+
+// Steps run on a grid and on a plain table, the two compared where a step
+// says and at the end, the view's cells included once it has caught up:
+//   record T0|..|T7  the load's writes: a row added, its cells written and centred in order
+//   grow             Rows one more          rows N | rows same   Rows set
+//   row N | row last, col N, text T, align N   the current cell and writes to it
+//   add T0|T1..      AddItem                drop N   removeFirstRows
+//   refresh          the view brought up to date (the grid only)
+//   read R C         one cell compared      check    the whole table compared
+struct Script {
+    FlexGrid grid;
+    PlainGrid plain;
+
+    // The same call on both.
+    template <typename Call>
+    void both(Call call)
+    {
+        call(grid);
+        call(plain);
+    }
+
+    void compareAll()
+    {
+        QCOMPARE(tableOf(grid), plain.table());
+        if (grid.model()->rowCount() == grid.Rows() - 1)
+            QCOMPARE(viewTableOf(grid), viewTableOf(plain.table()));
+    }
+
+    void record(const QStringList& texts)
+    {
+        const int row = grid.Rows();
+        both([row](auto& g) { g.setRows(row + 1); });
+        grid.setRowHeightMin(11);
+        both([row](auto& g) { g.setRow(row); });
+        for (int c = 0; c < FlexGrid::kCols; ++c) {
+            const QString text = scriptText(texts.value(c));
+            both([&](auto& g) {
+                g.setCol(c);
+                g.setText(text);
+                g.setCellAlignment(FlexGrid::kAlignCenterCenter);
+            });
+        }
+    }
+
+    void step(const QString& verb, const QString& arg)
+    {
+        const int number = arg == QStringLiteral("last") ? grid.Rows() - 1 : arg.toInt();
+        if (verb == QStringLiteral("record"))
+            record(arg.split(u'|'));
+        else if (verb == QStringLiteral("grow"))
+            both([rows = grid.Rows() + 1](auto& g) { g.setRows(rows); });
+        else if (verb == QStringLiteral("rows"))
+            both([rows = arg == QStringLiteral("same") ? grid.Rows() : number](auto& g) { g.setRows(rows); });
+        else if (verb == QStringLiteral("row"))
+            both([number](auto& g) { g.setRow(number); });
+        else if (verb == QStringLiteral("col"))
+            both([number](auto& g) { g.setCol(number); });
+        else if (verb == QStringLiteral("text"))
+            both([text = scriptText(arg)](auto& g) { g.setText(text); });
+        else if (verb == QStringLiteral("align"))
+            both([number](auto& g) { g.setCellAlignment(number); });
+        else if (verb == QStringLiteral("add"))
+            both([item = arg.split(u'|').join(u'\t')](auto& g) { g.AddItem(item); });
+        else if (verb == QStringLiteral("drop"))
+            both([number](auto& g) { g.removeFirstRows(number); });
+        else if (verb == QStringLiteral("refresh"))
+            grid.refreshView();
+        else if (verb == QStringLiteral("read"))
+            read(arg.section(u' ', 0, 0), arg.section(u' ', 1, 1).toInt());
+        else if (verb == QStringLiteral("check"))
+            compareAll();
+        else
+            QFAIL(qPrintable(QStringLiteral("unknown step: ") + verb));
+    }
+
+    void read(const QString& rowWord, int col)
+    {
+        const int row = rowWord == QStringLiteral("last") ? grid.Rows() - 1 : rowWord.toInt();
+        QCOMPARE(grid.TextMatrix(row, col), plain.table().texts.value(row).value(col));
+        QCOMPARE(grid.CellAlignment(row, col), plain.table().alignments.value(row).value(col));
+    }
+
+    void run(const QStringList& steps)
+    {
+        for (const QString& step : steps) {
+            this->step(step.section(u' ', 0, 0), step.section(u' ', 1));
+            if (!QTest::currentTestFailed())
+                QCOMPARE(grid.Rows(), int(plain.table().texts.size()));
+            if (QTest::currentTestFailed()) {
+                qWarning("at step \"%s\"", qPrintable(step));
+                return;
+            }
+        }
+        compareAll();
+        grid.refreshView();
+        compareAll();
+    }
+};
+
 } // namespace
 
 class FlexGridTest : public QObject {
@@ -127,6 +318,9 @@ private slots:
     void alignmentReachesTheView();
     void cellsKeepTheirTexts_data();
     void cellsKeepTheirTexts();
+    void rowsWrittenInOrderOrNot_data();
+    void rowsWrittenInOrderOrNot();
+    void anyMixOfOperations_data();
     void anyMixOfOperations();
     void currentCellIsFramedNotFilled();
     void newestRowIsInView_data();
@@ -222,10 +416,102 @@ void FlexGridTest::cellsKeepTheirTexts()
     QCOMPARE(grid.model()->headerData(3, Qt::Horizontal).toString(), text);
 }
 
+void FlexGridTest::rowsWrittenInOrderOrNot_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    const QString record = QStringLiteral("record 12|2026/12/22|23:59:59|3|1:05:07|1.25秒|○|");
+    auto steps = [](const QString& text) { return text.split(u';'); };
+    // The texts, as the load writes them.
+    QTest::newRow("records in order") << QStringList{record, record, record, QStringLiteral("check")};
+    QTest::newRow("texts of every kind in order")
+        << QStringList{QStringLiteral("record <empty>|ÿ|<long>|<surrogates>|\t|a\rb|秒○|x"), record};
+    QTest::newRow("a lone surrogate in order") << QStringList{QStringLiteral("record 1|<lone>|y|<lone>")};
+    QTest::newRow("a row of empty cells in order")
+        << QStringList{QStringLiteral("record <empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>"), record};
+    QTest::newRow("a row half written, then the next")
+        << steps(QStringLiteral("grow;row last;col 0;text a;col 1;text b;grow;row last;col 0;text c;check"));
+    // Writes out of order: the long way from the first one on.
+    QTest::newRow("a column skipped")
+        << steps(QStringLiteral("grow;row last;col 0;text a;col 2;text c;col 3;text d;col 1;text b"));
+    QTest::newRow("columns backwards")
+        << steps(QStringLiteral("grow;row last;col 7;text h;col 6;text g;col 0;text a;col 1;text b"));
+    QTest::newRow("a column written out of order, then in order again")
+        << steps(QStringLiteral("grow;row last;col 0;text a;col 2;text x;col 1;text b;col 2;text y;read last 2;col 3;text c"));
+    QTest::newRow("a column written twice")
+        << steps(QStringLiteral("grow;row last;col 0;text a;col 1;text b;col 1;text <long>;col 2;text c"));
+    QTest::newRow("a row written before the last")
+        << steps(QStringLiteral("grow;grow;row 1;col 0;text a;row last;col 0;text b;col 1;text c;row 1;col 1;text d"));
+    QTest::newRow("the header between two cells")
+        << steps(QStringLiteral("grow;row last;col 0;text a;row 0;col 1;text H;row last;col 1;text b;col 2;text c"));
+    // Reads of the row being written.
+    QTest::newRow("cells read while the row is written")
+        << steps(QStringLiteral("grow;row last;col 0;text a;read last 0;read last 1;col 1;text <empty>;read last 1;"
+                                "read last 7;col 2;text <long>;read last 2;read last 0;col 3;text 秒;read last 3;check"));
+    QTest::newRow("cells read after a record") << QStringList{record, QStringLiteral("read last 5"), QStringLiteral("read last 7"), record};
+    // The rows changed in the middle of a row.
+    QTest::newRow("rows grown mid-row")
+        << steps(QStringLiteral("grow;row last;col 0;text a;col 1;text b;grow;col 2;text c;row last;col 0;text x;col 1;text y"));
+    QTest::newRow("rows dropped mid-row")
+        << QStringList{record, record, record} + steps(QStringLiteral("grow;row last;col 0;text a;col 1;text b;rows 3;check;"
+                                                                      "grow;row last;col 0;text z;read last 1"));
+    QTest::newRow("every row dropped mid-row")
+        << steps(QStringLiteral("grow;row last;col 0;text a;rows 1;grow;row last;col 0;text b;col 1;text c"));
+    QTest::newRow("rows set as they are mid-row")
+        << steps(QStringLiteral("grow;row last;col 0;text a;rows same;col 1;text b;col 2;text c"));
+    QTest::newRow("a row appended mid-row")
+        << steps(QStringLiteral("grow;row last;col 0;text a;col 1;text b;add x|y|z;col 2;text c;row last;col 3;text q"));
+    QTest::newRow("the oldest rows dropped mid-row")
+        << QStringList{record, record, record} + steps(QStringLiteral("grow;row last;col 0;text a;drop 2;col 1;text b;check"));
+    QTest::newRow("the view brought up to date mid-row")
+        << steps(QStringLiteral("grow;row last;col 0;text a;refresh;col 1;text b;check;refresh;col 2;text c"));
+    // Alignments: by column, and the cells that differ.
+    QTest::newRow("a cell's alignment changed in the rows centred")
+        << QStringList{record, record, record} + steps(QStringLiteral("row 2;col 3;align 7;check;align 4;check;align 9;check"));
+    QTest::newRow("a cell aligned ahead of its column")
+        << steps(QStringLiteral("grow;grow;grow;row 3;col 1;align 4;row 1;align 4;check;row 2;align 4;check;row 3;align 6;check"));
+    QTest::newRow("a column's rows centred up to a cell aligned otherwise")
+        << steps(QStringLiteral("grow;grow;grow;row 3;col 1;align 7;row 1;align 4;row 2;align 4;check;row 3;align 4;check;"
+                                "grow;row last;align 4;check"));
+    QTest::newRow("a column's first row not centred")
+        << QStringList{QStringLiteral("grow"), QStringLiteral("row 1"), QStringLiteral("col 0"), QStringLiteral("align 6"), record, record};
+    QTest::newRow("alignments out of order")
+        << steps(QStringLiteral("grow;row last;col 3;align 4;col 0;align 4;col 1;align 2;grow;row last;col 1;align 2;col 0;align 4"));
+    QTest::newRow("alignments out of range") << steps(QStringLiteral("grow;row last;col 0;align -1;col 1;align 12;grow;row last;col 1;align 9"));
+    QTest::newRow("rows dropped from the centred ones")
+        << QStringList{record, record, record, record, QStringLiteral("rows 3"), QStringLiteral("grow"), QStringLiteral("check"), record};
+    QTest::newRow("the oldest dropped from the centred ones")
+        << QStringList{record, record, record, record, QStringLiteral("row 3"), QStringLiteral("col 2"), QStringLiteral("align 1"),
+                       QStringLiteral("drop 2"), QStringLiteral("check"), record, QStringLiteral("drop 9"), record};
+    QTest::newRow("the header's alignments")
+        << QStringList{QStringLiteral("row 0"), QStringLiteral("col 2"), QStringLiteral("align 6"), record, QStringLiteral("read 0 2")};
+    QTest::newRow("rows appended after the centred ones")
+        << QStringList{record, record} + steps(QStringLiteral("add a|b;check;row last;col 0;align 4;col 1;align 4;check"));
+}
+
+// Cells and alignments written in whatever order, mixed with the changes of
+// the rows, reads and updates of the view, hold what a plain table would:
+// the buffered row the load fills and the alignments kept by column hold
+// nothing the plain way would not.
+void FlexGridTest::rowsWrittenInOrderOrNot()
+{
+    QFETCH(QStringList, steps);
+    Script script;
+    script.both([](auto& g) { g.setRows(1); });
+    script.run(steps);
+}
+
+void FlexGridTest::anyMixOfOperations_data()
+{
+    QTest::addColumn<bool>("fillsRowsInOrder");
+    QTest::newRow("any cells") << false;
+    QTest::newRow("rows also filled in order, as the load fills them") << true;
+}
+
 // Rows added, dropped, appended and rewritten in any order hold what a plain
 // table of strings would.
 void FlexGridTest::anyMixOfOperations()
 {
+    QFETCH(bool, fillsRowsInOrder);
     std::mt19937 rng(15);
     auto pick = [&rng](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     const QStringList pieces{QString(), QStringLiteral("1"), QStringLiteral("2026/12/22"), QStringLiteral("○"),
@@ -241,7 +527,7 @@ void FlexGridTest::anyMixOfOperations()
     PlainGrid plain;
     for (int step = 0; step < 20000; ++step) {
         const int rows = grid.Rows();
-        switch (pick(0, 9)) {
+        switch (pick(0, fillsRowsInOrder ? 11 : 9)) {
         case 0: {
             const int to = pick(0, 3) == 0 ? pick(0, 3) : rows + pick(-3, 4);
             grid.setRows(to);
@@ -267,6 +553,15 @@ void FlexGridTest::anyMixOfOperations()
             const int alignment = pick(0, 10);
             grid.setCellAlignment(alignment);
             plain.setCellAlignment(alignment);
+            break;
+        }
+        case 10:
+        case 11: {
+            // A new row, some of its cells written from column 0 on, each
+            // perhaps aligned.
+            fillInOrder(grid, plain, pick(0, FlexGrid::kCols - 1), someText, [&] {
+                return pick(0, 1) == 0 ? -1 : pick(0, 2) == 0 ? pick(0, 10) : FlexGrid::kAlignCenterCenter;
+            });
             break;
         }
         default: {
