@@ -93,7 +93,7 @@ void StatisticsScreenshotTest::japaneseTextsOnTheScreen()
     QVERIFY(QTest::qWaitFor(
         [&window] {
             for (QWidget* top : QApplication::topLevelWidgets()) {
-                if (top->isVisible() && top->windowTitle() == QStringLiteral("成績"))
+                if (top->isVisible() && top->windowTitle() == QStringLiteral("成績 - Quimbel"))
                     window = top;
             }
             return window != nullptr;
