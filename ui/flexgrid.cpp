@@ -16,8 +16,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <new>
+#include <map>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -34,20 +35,9 @@ Qt::Alignment toQt(int alignment)
     case 6: return Qt::AlignRight | Qt::AlignTop;
     case 7: return Qt::AlignRight | Qt::AlignVCenter;
     case 8: return Qt::AlignRight | Qt::AlignBottom;
-    default: return Qt::AlignLeft | Qt::AlignVCenter; // general
+    default: return Qt::AlignLeft | Qt::AlignVCenter; // general (kAlignGeneral)
     }
 }
-
-constexpr quint8 kAlignGeneral = 9;
-
-// A row's alignments, four bits a cell.
-static_assert(FlexGrid::kCols <= 8, "a row's alignments are packed into 32 bits");
-constexpr quint32 kAllGeneral = [] {
-    quint32 packed = 0;
-    for (int c = 0; c < FlexGrid::kCols; ++c)
-        packed |= quint32(kAlignGeneral) << (4 * c);
-    return packed;
-}();
 
 // Ends a cell inside a stored row; UTF-8 never holds this byte.
 constexpr char kCellEnd = '\xff';
@@ -201,17 +191,6 @@ public:
         m_open.written |= 1u << col;
     }
 
-    int alignment(int row, int col) const
-    {
-        return static_cast<int>(m_rows[static_cast<size_t>(row)].align >> (4 * col) & 0xf);
-    }
-
-    void setAlignment(int row, int col, int alignment)
-    {
-        quint32& packed = m_rows[static_cast<size_t>(row)].align;
-        packed = (packed & ~(quint32(0xf) << (4 * col))) | quint32(alignment) << (4 * col);
-    }
-
     // Packs the row being written to into the buffer.
     void commit()
     {
@@ -264,7 +243,6 @@ private:
     struct Row {
         quint32 begin = 0;
         quint32 size = 0; // 0: every cell empty
-        quint32 align = kAllGeneral;
     };
 
     // The cells written to the open row, in UTF-8 in m_scratch.
@@ -381,12 +359,20 @@ private:
 
 class FlexGridModel : public QAbstractTableModel {
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    explicit FlexGridModel(FlexGrid* grid)
+        : QAbstractTableModel(grid)
+        , grid(grid)
+    {
+        headerAlign.fill(FlexGrid::kAlignGeneral);
+    }
 
+    const FlexGrid* grid;
     std::array<QString, FlexGrid::kCols> headerText;
-    std::array<quint8, FlexGrid::kCols> headerAlign{kAlignGeneral, kAlignGeneral, kAlignGeneral, kAlignGeneral,
-                                                    kAlignGeneral, kAlignGeneral, kAlignGeneral, kAlignGeneral};
+    std::array<quint8, FlexGrid::kCols> headerAlign;
     RowStore rows; // grid row r is rows' row r - 1
+    // By column, the record rows (grid rows) whose alignment is not the one
+    // their column's AlignRun gives them.
+    std::array<std::map<int, quint8>, FlexGrid::kCols> alignExceptions;
 
     // The rows the view has been told of; data() never reads beyond the store.
     int viewRows = 0;
@@ -411,7 +397,7 @@ public:
         if (role == Qt::DisplayRole)
             return rows.text(index.row(), index.column());
         if (role == Qt::TextAlignmentRole)
-            return static_cast<int>(toQt(rows.alignment(index.row(), index.column())));
+            return static_cast<int>(toQt(grid->CellAlignment(index.row() + 1, index.column())));
         return {};
     }
 
@@ -518,8 +504,25 @@ FlexGrid::~FlexGrid() = default;
 
 void FlexGrid::setRows(int rows)
 {
-    m_model->rows.resize(std::max(rows, 1) - 1);
+    const int count = std::max(rows, 1) - 1;
+    if (count < m_rows - 1) {
+        // The rows dropped take their alignments along; rows added later start general.
+        for (int c = 0; c < kCols; ++c) {
+            AlignRun& run = m_alignRuns[static_cast<size_t>(c)];
+            run.end = std::min(run.end, count + 1);
+            auto& exceptions = m_model->alignExceptions[static_cast<size_t>(c)];
+            exceptions.erase(exceptions.upper_bound(count), exceptions.end());
+        }
+        alignExceptionsChanged();
+    }
+    m_model->rows.resize(count);
     rowsChanged();
+}
+
+void FlexGrid::alignExceptionsChanged()
+{
+    m_alignExceptions = std::any_of(m_model->alignExceptions.begin(), m_model->alignExceptions.end(),
+                                    [](const auto& exceptions) { return !exceptions.empty(); });
 }
 
 // After rows came or went: the current row stays within them.
@@ -541,21 +544,42 @@ void FlexGrid::setText(QStringView text)
     requestRefresh();
 }
 
-void FlexGrid::setCellAlignment(int alignment)
+void FlexGrid::writeAlignment(int alignment)
 {
-    const int value = std::clamp(alignment, 0, 9);
-    if (m_row == 0)
-        m_model->headerAlign[static_cast<size_t>(m_col)] = static_cast<quint8>(value);
-    else
-        m_model->rows.setAlignment(m_row - 1, m_col, value);
-    requestRefresh();
+    const int value = std::clamp(alignment, 0, kAlignGeneral);
+    const size_t col = static_cast<size_t>(m_col);
+    if (m_row == 0) {
+        m_model->headerAlign[col] = static_cast<quint8>(value);
+        return;
+    }
+    AlignRun& run = m_alignRuns[col];
+    auto& exceptions = m_model->alignExceptions[col];
+    if (m_row == run.end && (value == run.alignment || run.end == 1)) {
+        // The run goes on: a column's first row starts one.
+        run.alignment = value;
+        ++run.end;
+        exceptions.erase(m_row);
+    } else if (value == (m_row < run.end ? run.alignment : kAlignGeneral)) {
+        exceptions.erase(m_row);
+    } else {
+        exceptions[m_row] = static_cast<quint8>(value);
+    }
+    alignExceptionsChanged();
 }
 
 int FlexGrid::CellAlignment(int row, int col) const
 {
     if (row < 0 || row >= Rows() || col < 0 || col >= kCols)
         return kAlignGeneral;
-    return row == 0 ? m_model->headerAlign[static_cast<size_t>(col)] : m_model->rows.alignment(row - 1, col);
+    if (row == 0)
+        return m_model->headerAlign[static_cast<size_t>(col)];
+    if (m_alignExceptions) {
+        const auto& exceptions = m_model->alignExceptions[static_cast<size_t>(col)];
+        if (const auto found = exceptions.find(row); found != exceptions.end())
+            return found->second;
+    }
+    const AlignRun& run = m_alignRuns[static_cast<size_t>(col)];
+    return row < run.end ? run.alignment : kAlignGeneral;
 }
 
 void FlexGrid::setColWidth(int col, int twips)
@@ -581,7 +605,18 @@ void FlexGrid::AddItem(const QString& item)
 
 void FlexGrid::removeFirstRows(int count)
 {
-    m_model->rows.removeFirst(std::clamp(count, 0, Rows() - 1));
+    count = std::clamp(count, 0, Rows() - 1);
+    for (int c = 0; c < kCols; ++c) {
+        AlignRun& run = m_alignRuns[static_cast<size_t>(c)];
+        run.end = std::max(run.end - count, 1);
+        auto& exceptions = m_model->alignExceptions[static_cast<size_t>(c)];
+        std::map<int, quint8> moved;
+        for (auto at = exceptions.upper_bound(count); at != exceptions.end(); ++at)
+            moved.emplace_hint(moved.end(), at->first - count, at->second);
+        exceptions = std::move(moved);
+    }
+    alignExceptionsChanged();
+    m_model->rows.removeFirst(count);
     rowsChanged();
 }
 

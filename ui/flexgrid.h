@@ -15,9 +15,10 @@ class FlexGridModel;
 // The record rows' texts are kept packed, a row's cells one after another in
 // one buffer, and a cell's text is made only when the view or TextMatrix asks
 // for it: a history of tens of thousands of rows takes little more memory
-// than its file. Shown through a read-only QTableView; the view is told of
-// changes once per turn of the event loop, so that filling thousands of rows
-// one cell at a time stays cheap.
+// than its file. Alignments are kept by column, with the cells that differ
+// aside. Shown through a read-only QTableView; the view is told of changes
+// once per turn of the event loop, so that filling thousands of rows one cell
+// at a time stays cheap.
 //
 // The current cell is drawn with a focus frame only; cells are filled only
 // for a selection of more than one.
@@ -27,6 +28,8 @@ public:
     static constexpr int kCols = 8;
     // CellAlignment value: centred both ways.
     static constexpr int kAlignCenterCenter = 4;
+    // CellAlignment value: left and centred, as a cell starts.
+    static constexpr int kAlignGeneral = 9;
 
     explicit FlexGrid(QWidget* parent = nullptr);
     ~FlexGrid() override;
@@ -52,7 +55,16 @@ public:
 
     // Writes go to the current cell.
     void setText(QStringView text);
-    void setCellAlignment(int alignment);
+    void setCellAlignment(int alignment)
+    {
+        // The load centres each new row's cells as its column's rows above.
+        AlignRun& run = m_alignRuns[static_cast<size_t>(m_col)];
+        if (m_row == run.end && alignment == run.alignment && !m_alignExceptions)
+            ++run.end;
+        else
+            writeAlignment(alignment);
+        requestRefresh();
+    }
     int CellAlignment(int row, int col) const;
 
     void setColWidth(int col, int twips);
@@ -86,6 +98,18 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class FlexGridModel;
+
+    void writeAlignment(int alignment);
+    void alignExceptionsChanged();
+
+    // A column's record rows 1 to end - 1 have `alignment`, the rest the
+    // general one; the model keeps the cells that differ.
+    struct AlignRun {
+        int end = 1;
+        int alignment = kAlignGeneral;
+    };
+
     void requestRefresh()
     {
         if (!m_refreshPending)
@@ -103,6 +127,8 @@ private:
     float m_rowHeightMin = 0;
     int m_rowHeightMinPixels = -1; // what m_rowHeightMin came to, for the current font
     std::array<int, kCols> m_colWidthTwips{};
+    std::array<AlignRun, kCols> m_alignRuns{};
+    bool m_alignExceptions = false; // whether the model keeps any
     bool m_refreshPending = false;
     bool m_syncingCurrent = false;
     bool m_severalSelected = false;
