@@ -86,15 +86,23 @@ char* toUtf8(char* out, QStringView text, int* tabsToSplit = nullptr)
 
 // The record rows: each row's cells in UTF-8, one after another and ended by
 // kCellEnd (the last cell has no end mark), in one buffer; a row of empty
-// cells takes no bytes. The row being written to keeps the texts it is given
-// until another row is addressed, so filling a row cell by cell (as the load
-// does) packs it once.
+// cells takes no bytes. A row just added at the end and written in column
+// order (as the load writes each record) goes to the end of the buffer as it
+// comes, through the grid's InOrderRow; any other row being written to keeps
+// the texts it is given until another row is addressed, and is packed then.
 class RowStore {
 public:
+    explicit RowStore(FlexGrid::InOrderRow& inOrder)
+        : m_inOrder(inOrder)
+    {
+        static_assert(FlexGrid::kCellEnd == kCellEnd);
+    }
+
     int count() const { return static_cast<int>(m_rows.size()); }
 
     void resize(int count)
     {
+        closeInOrder();
         m_cursor = {};
         if (m_open.row >= count)
             closeOpenRow();
@@ -106,7 +114,9 @@ public:
             return;
         }
         if (static_cast<size_t>(count) == m_rows.size() + 1) {
-            m_rows.emplace_back(); // the load adds its rows one by one
+            // The load adds its rows one by one, and fills each in order.
+            m_rows.emplace_back();
+            openInOrder();
             return;
         }
         for (size_t i = static_cast<size_t>(count); i < m_rows.size(); ++i)
@@ -145,7 +155,7 @@ public:
             return QString::fromUtf8(openCell(col));
         // The save and the view read a row's cells from left to right: go on
         // from the cell read last rather than from the row's start.
-        const Row& stored = m_rows[static_cast<size_t>(row)];
+        const Row stored = rowAt(row);
         if (stored.size == 0)
             return {};
         const bool onward = m_cursor.row == row && m_cursor.col <= col;
@@ -166,6 +176,7 @@ public:
 
     void setText(int row, int col, QStringView text)
     {
+        closeInOrder();
         // A cell written over and over again keeps every text it was given
         // until the row is packed.
         if (row != m_open.row || m_scratchSize > 64 * 1024) {
@@ -191,9 +202,22 @@ public:
         m_open.written |= 1u << col;
     }
 
+    // The in-order row's next cell, whatever its text: the grid itself
+    // appends ASCII that fits the room.
+    void appendInOrder(int col, QStringView text)
+    {
+        const size_t used = inOrderSize();
+        char* out = roomFor(used + 1 + static_cast<size_t>(text.size()) * 3 + kInOrderRoom) + used;
+        if (col > 0)
+            *out++ = kCellEnd;
+        m_inOrder.at = toUtf8(out, text);
+        ++m_inOrder.nextCell;
+    }
+
     // Packs the row being written to into the buffer.
     void commit()
     {
+        closeInOrder();
         if (m_open.row < 0)
             return;
         m_cursor = {};
@@ -258,6 +282,40 @@ private:
     };
 
     static constexpr quint32 kAllColumns = (1u << FlexGrid::kCols) - 1;
+    // What the in-order row may take without a check: every cell a short
+    // text, in UTF-8 after its cell end.
+    static constexpr size_t kInOrderRoom = FlexGrid::kCols * (1 + 3 * FlexGrid::kInOrderUnits);
+
+    void openInOrder()
+    {
+        char* const at = roomFor(kInOrderRoom);
+        m_inOrder = {count(), count() * FlexGrid::kCols, at};
+    }
+
+    // What the in-order row was given so far becomes its stored row.
+    void closeInOrder()
+    {
+        if (m_inOrder.row < 0)
+            return;
+        Row& row = m_rows[static_cast<size_t>(m_inOrder.row - 1)];
+        const size_t size = inOrderSize();
+        const int written = m_inOrder.nextCell - m_inOrder.row * FlexGrid::kCols;
+        const bool allEmpty = size == static_cast<size_t>(std::max(written - 1, 0)); // cell ends alone
+        row.begin = static_cast<quint32>(m_size);
+        row.size = allEmpty ? 0 : static_cast<quint32>(size);
+        m_size += row.size;
+        m_inOrder = {};
+    }
+
+    // The in-order row's bytes start at m_size.
+    size_t inOrderSize() const { return static_cast<size_t>(m_inOrder.at - (m_bytes.get() + m_size)); }
+
+    Row rowAt(int row) const
+    {
+        if (row == m_inOrder.row - 1)
+            return {static_cast<quint32>(m_size), static_cast<quint32>(inOrderSize())};
+        return m_rows[static_cast<size_t>(row)];
+    }
 
     void closeOpenRow()
     {
@@ -345,6 +403,7 @@ private:
     };
     using Bytes = std::unique_ptr<char, Free>;
 
+    FlexGrid::InOrderRow& m_inOrder;
     std::vector<Row> m_rows; // m_rows[0] is grid row 1
     mutable Cursor m_cursor;
     Bytes m_bytes;
@@ -362,6 +421,7 @@ public:
     explicit FlexGridModel(FlexGrid* grid)
         : QAbstractTableModel(grid)
         , grid(grid)
+        , rows(grid->m_inOrder)
     {
         headerAlign.fill(FlexGrid::kAlignGeneral);
     }
@@ -534,14 +594,14 @@ void FlexGrid::rowsChanged()
     requestRefresh();
 }
 
-void FlexGrid::setText(QStringView text)
+void FlexGrid::writeText(QStringView text)
 {
     if (m_row == 0)
         m_model->headerText[static_cast<size_t>(m_col)] = text.toString();
+    else if (m_row * kCols + m_col == m_inOrder.nextCell)
+        m_model->rows.appendInOrder(m_col, text);
     else
         m_model->rows.setText(m_row - 1, m_col, text);
-    ++m_contentRevision;
-    requestRefresh();
 }
 
 void FlexGrid::writeAlignment(int alignment)

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 
 class FlexGridModel;
 
@@ -15,10 +17,12 @@ class FlexGridModel;
 // The record rows' texts are kept packed, a row's cells one after another in
 // one buffer, and a cell's text is made only when the view or TextMatrix asks
 // for it: a history of tens of thousands of rows takes little more memory
-// than its file. Alignments are kept by column, with the cells that differ
-// aside. Shown through a read-only QTableView; the view is told of changes
-// once per turn of the event loop, so that filling thousands of rows one cell
-// at a time stays cheap.
+// than its file. A row added at the end and written cell by cell from column
+// 0 on, as the load writes each record, goes straight into that buffer.
+// Alignments are kept by column, with the cells that differ aside. Shown
+// through a read-only QTableView; the view is told of changes once per turn
+// of the event loop, so that filling thousands of rows one cell at a time
+// stays cheap.
 //
 // The current cell is drawn with a focus frame only; cells are filled only
 // for a selection of more than one.
@@ -53,8 +57,15 @@ public:
         requestRefresh();
     }
 
-    // Writes go to the current cell.
-    void setText(QStringView text);
+    // Writes go to the current cell. (The common cases inline: the load
+    // makes a quarter of a million of each.)
+    void setText(QStringView text)
+    {
+        if (!appendInOrder(text))
+            writeText(text);
+        ++m_contentRevision;
+        requestRefresh();
+    }
     void setCellAlignment(int alignment)
     {
         // The load centres each new row's cells as its column's rows above.
@@ -98,8 +109,85 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class RowStore;
     friend class FlexGridModel;
 
+    // The row added last while it is written cell by cell from column 0 on:
+    // its cells go straight to the end of the row store's buffer, each but
+    // the first after a cell end.
+    struct InOrderRow {
+        int row = -1; // grid row; -1: none
+        // row * kCols + column of the next write that goes on in order; -1:
+        // none. Past the last column it is a cell of the row below, which
+        // does not exist. (One number, compared with one made of m_row and
+        // m_col just stored: comparing the pairs would load each pair as one
+        // wider word, which stalls.)
+        int nextCell = -1;
+        // Where the next cell goes; the buffer has room for kCols cells of
+        // kInOrderUnits from there.
+        char* at = nullptr;
+    };
+    // The longest text (in UTF-16 units) that the inline path appends.
+    static constexpr qsizetype kInOrderUnits = 32;
+    static constexpr char kCellEnd = '\xff'; // UTF-8 never holds this byte
+
+    // Appends a text that fits as the in-order row's next cell, in UTF-8;
+    // false for a surrogate, left to writeText.
+    bool appendInOrder(QStringView text)
+    {
+        const qsizetype n = text.size();
+        if (m_row * kCols + m_col != m_inOrder.nextCell || n > kInOrderUnits)
+            return false;
+        // Written as char8_t, which unlike char can't be one of the members
+        // here: they stay in registers across the text's bytes.
+        char8_t* out = reinterpret_cast<char8_t*>(m_inOrder.at);
+        // A cell end before every cell but the first (whose text, if any,
+        // writes over it).
+        *out = static_cast<char8_t>(kCellEnd);
+        out += m_col > 0 ? 1 : 0;
+        const char16_t* s = text.utf16();
+        // ASCII four units at a time while it lasts, then unit by unit.
+        qsizetype i = 0;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; i + 4 <= n && copyAsciiFour(s + i, out + i); i += 4) {
+            }
+            out += i;
+        }
+        for (; i < n; ++i) {
+            const char16_t c = s[i];
+            if (c < 0x80) {
+                *out++ = static_cast<char8_t>(c);
+            } else if (c < 0x800) {
+                out[0] = static_cast<char8_t>(0xc0 | (c >> 6));
+                out[1] = static_cast<char8_t>(0x80 | (c & 0x3f));
+                out += 2;
+            } else if (c < 0xd800 || c >= 0xe000) {
+                out[0] = static_cast<char8_t>(0xe0 | (c >> 12));
+                out[1] = static_cast<char8_t>(0x80 | ((c >> 6) & 0x3f));
+                out[2] = static_cast<char8_t>(0x80 | (c & 0x3f));
+                out += 3;
+            } else {
+                return false;
+            }
+        }
+        m_inOrder.at = reinterpret_cast<char*>(out);
+        ++m_inOrder.nextCell;
+        return true;
+    }
+    // Four UTF-16 units as bytes, if all are ASCII.
+    static bool copyAsciiFour(const char16_t* s, char8_t* out)
+    {
+        quint64 units;
+        std::memcpy(&units, s, sizeof units);
+        if (units & 0xff80'ff80'ff80'ff80ull)
+            return false;
+        // Each unit's low byte, next to each other.
+        units = (units | units >> 8) & 0x0000'ffff'0000'ffffull;
+        const auto bytes = static_cast<quint32>(units | units >> 16);
+        std::memcpy(out, &bytes, sizeof bytes);
+        return true;
+    }
+    void writeText(QStringView text);
     void writeAlignment(int alignment);
     void alignExceptionsChanged();
 
@@ -127,6 +215,7 @@ private:
     float m_rowHeightMin = 0;
     int m_rowHeightMinPixels = -1; // what m_rowHeightMin came to, for the current font
     std::array<int, kCols> m_colWidthTwips{};
+    InOrderRow m_inOrder;
     std::array<AlignRun, kCols> m_alignRuns{};
     bool m_alignExceptions = false; // whether the model keeps any
     bool m_refreshPending = false;
