@@ -125,6 +125,14 @@ public:
         compactIfWasteful();
     }
 
+    // Ends the in-order row and adds the next one in order after it.
+    void appendInOrderRow()
+    {
+        closeInOrder();
+        m_rows.emplace_back();
+        openInOrder();
+    }
+
     void removeFirst(int count)
     {
         commit();
@@ -564,6 +572,14 @@ FlexGrid::~FlexGrid() = default;
 
 void FlexGrid::setRows(int rows)
 {
+    if (rows == m_rows + 1 && m_inOrder.row > 0) {
+        // The load's next record, after the row filled last.
+        m_model->rows.appendInOrderRow();
+        ++m_contentRevision;
+        ++m_rows;
+        requestRefresh();
+        return;
+    }
     const int count = std::max(rows, 1) - 1;
     if (count < m_rows - 1) {
         // The rows dropped take their alignments along; rows added later start general.
@@ -680,11 +696,8 @@ void FlexGrid::removeFirstRows(int count)
     rowsChanged();
 }
 
-void FlexGrid::setRowHeightMin(float points)
+void FlexGrid::applyRowHeightMin(float points)
 {
-    // The load sets it once per record: work it out only when it changes.
-    if (points == m_rowHeightMin && m_rowHeightMinPixels >= 0)
-        return;
     m_rowHeightMin = points;
     const int minPixels = static_cast<int>(std::ceil(points * logicalDpiY() / 72.0));
     const int textPixels = QFontMetrics(font()).height() + 4;

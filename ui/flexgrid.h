@@ -95,7 +95,12 @@ public:
 
     // The least height of a row, in points; a row is never lower than its
     // text needs either. The window asks for 11, for its 9-point text.
-    void setRowHeightMin(float points);
+    void setRowHeightMin(float points)
+    {
+        // The load sets it once per record: work it out only when it changes.
+        if (points != m_rowHeightMin || m_rowHeightMinPixels < 0)
+            applyRowHeightMin(points);
+    }
 
     // Brings the view up to date now rather than at the next turn of the
     // loop, the current cell scrolled wholly into view.
@@ -190,6 +195,7 @@ private:
     void writeText(QStringView text);
     void writeAlignment(int alignment);
     void alignExceptionsChanged();
+    void applyRowHeightMin(float points);
 
     // A column's record rows 1 to end - 1 have `alignment`, the rest the
     // general one; the model keeps the cells that differ.
