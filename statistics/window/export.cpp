@@ -16,6 +16,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <span>
 
 namespace Export {
 
@@ -48,20 +49,33 @@ QString chosenPath(QWidget* parent, const QString& title, const QString& fileNam
 
 } // namespace
 
+namespace {
+
+// The games up to the end of the range: the averages need the ones before it.
+std::span<const Statistics::Game> gamesToEnd(const Chart& chart)
+{
+    const auto count = static_cast<int>(chart.games.size());
+    return std::span(chart.games).first(static_cast<size_t>(chart.end < 0 ? count : std::min(chart.end, count)));
+}
+
+} // namespace
+
 QByteArray csvOf(const Chart& chart)
 {
+    const auto games = gamesToEnd(chart);
     QStringList times;
-    times.reserve(static_cast<qsizetype>(chart.games.size()));
+    times.reserve(static_cast<qsizetype>(games.size()));
     // Column 2 is 時間, the time of day the game ended.
-    for (const Statistics::Game& g : chart.games)
+    for (const Statistics::Game& g : games)
         times << (chart.rows ? chart.rows->cell(g.row, 2) : QString());
-    return Statistics::csvText(chart.games, times, chart.first);
+    return Statistics::csvText(games, times, chart.first);
 }
 
 QString headerText(const Chart& chart)
 {
-    const auto from = chart.games.begin() + std::clamp<qsizetype>(chart.first, 0, static_cast<qsizetype>(chart.games.size()));
-    const std::vector<Statistics::Game> shown(from, chart.games.end());
+    const auto games = gamesToEnd(chart);
+    const auto first = static_cast<size_t>(std::clamp<qsizetype>(chart.first, 0, static_cast<qsizetype>(games.size())));
+    const std::vector<Statistics::Game> shown(games.begin() + static_cast<qsizetype>(first), games.end());
     const Statistics::Figures f = Statistics::figures(shown, Statistics::Group::All, chart.today);
     return QStringLiteral("%1　%2　ベスト %3　5回平均 %4　12回平均 %5　%6")
         .arg(chart.group, chart.range, timeText(f.best), timeText(f.currentOf5), timeText(f.currentOf12),

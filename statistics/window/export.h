@@ -24,6 +24,7 @@ struct Chart {
     const HistoryRows* rows = nullptr;
     std::vector<Statistics::Game> games; // the group's, in order
     int first = 0;                       // the index of the first game in the range
+    int end = -1;                        // one past its last, or -1 for the group's last
     QString group, range;
     QDate today;
 };

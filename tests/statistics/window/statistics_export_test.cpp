@@ -41,7 +41,7 @@ const Rows kRows({{"1", "2026/12/20", "20:14:03", "4", "1:12:45", "1.50秒", "�
                   {"6", "2026/12/23", "9:20:00", "2", "0:42:00", "0.87秒", "○", ""}});
 
 // The chart of the hint-only games, the range from its `first`.
-Export::Chart chartOf(int first)
+Export::Chart chartOf(int first, int end = -1)
 {
     Export::Chart chart;
     chart.rows = &kRows;
@@ -52,6 +52,7 @@ Export::Chart chartOf(int first)
             chart.games.push_back(*game);
     }
     chart.first = first;
+    chart.end = end;
     chart.group = Statistics::groupName(Statistics::Group::HintOnly);
     chart.range = QStringLiteral("すべて");
     chart.today = QDate(2026, 12, 23);
@@ -155,6 +156,12 @@ void StatisticsExportTest::csvOfTheChartsGames()
                                  "4,2026-12-23T09:10:00,5,0:40:00,40.00,0.83,○,,,",
                                  "5,2026-12-23T09:20:00,2,0:42:00,42.00,0.87,○,,45.36,",
                                  ""}));
+    // A span of days that ends before the group's last game.
+    const QStringList span = QString::fromUtf8(Export::csvOf(chartOf(1, 3)).mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(span.mid(1), (QStringList{"2,2026-12-22T12:30:18,1,0:44:07,44.07,0.92,○,,,",
+                                       "3,2026-12-22T12:31:00,3,0:50:00,50.00,1.04,○,,,", ""}));
+    // No game in the range: the header alone.
+    QCOMPARE(QString::fromUtf8(Export::csvOf(chartOf(5, 5)).mid(3)).count(QStringLiteral("\r\n")), 1);
 }
 
 void StatisticsExportTest::headerOfThePicture()
@@ -164,6 +171,8 @@ void StatisticsExportTest::headerOfThePicture()
     // The range's games only: the last two.
     QCOMPARE(Export::headerText(chartOf(3)),
              QStringLiteral("ヒントあり・数字消しなし　すべて　ベスト 0:40:00　5回平均 —　12回平均 —　2026/12/23"));
+    QCOMPARE(Export::headerText(chartOf(1, 2)),
+             QStringLiteral("ヒントあり・数字消しなし　すべて　ベスト 0:44:07　5回平均 —　12回平均 —　2026/12/23"));
     const QImage chart = chartImage();
     const QImage image = Export::withHeader(chart, Export::headerText(chartOf(0)), QApplication::font());
     QCOMPARE(image.width(), chart.width());
