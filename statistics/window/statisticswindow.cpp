@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statisticswindow.h"
 
+#include "export.h"
 #include "statisticsplacement.h"
 
 #include <qcustomplot.h>
@@ -459,21 +460,30 @@ bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool StatisticsWindow::saveImage(const QString& path)
 {
-    return m_plot->savePng(path, m_plot->width(), m_plot->height());
+    return Export::saveImage(path, exportChart(), m_plot->toPixmap(m_plot->width(), m_plot->height()).toImage(), font())
+        .isEmpty();
 }
 
 void StatisticsWindow::saveImageAs()
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("画像を保存"),
-                                                      QDir::home().filePath(QStringLiteral("成績.png")),
-                                                      QStringLiteral("PNG 画像 (*.png)"));
-    if (path.isEmpty() || saveImage(path))
-        return;
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("画像を保存"),
-                    QStringLiteral("%1 に画像を保存できませんでした。").arg(QDir::toNativeSeparators(path)),
-                    QMessageBox::NoButton, this);
-    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.exec();
+    Export::saveImageAs(this, exportChart(), m_plot->toPixmap(m_plot->width(), m_plot->height()).toImage(), font());
+}
+
+// The games the chart shows: the group's, those of the range marked.
+Export::Chart StatisticsWindow::exportChart() const
+{
+    Export::Chart chart;
+    chart.rows = m_rows;
+    for (const Statistics::Game& g : m_games) {
+        if (Statistics::inGroup(g, group()))
+            chart.games.push_back(g);
+    }
+    chart.first = std::max(0, static_cast<int>(std::ceil(m_plot->xAxis->range().lower)) - 1);
+    chart.end = std::max(chart.first, static_cast<int>(std::floor(m_plot->xAxis->range().upper)));
+    chart.group = m_groupBox->currentText();
+    chart.range = m_rangeBox->currentText();
+    chart.today = now().date();
+    return chart;
 }
 
 // Beside the game window, where it hides none of the board, the clock, NEXT,

@@ -18,6 +18,9 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
+namespace Export {
+struct Chart;
+}
 
 // The player's figures and the chart of every game of one group, kept up to
 // date with the history table. Built into the statistics module only.
@@ -60,6 +63,7 @@ private:
     void refresh();
     void applyRange();
     void saveImageAs();
+    Export::Chart exportChart() const;
     void placeBeside(QWidget* mainWindow);
     void armMidnight();
     using RowCells = std::array<QString, 7>;

@@ -434,7 +434,9 @@ void StatisticsWindowTest::savesThePicture()
     const QImage image(path);
     QVERIFY(!image.isNull());
     auto* plot = window->findChild<QCustomPlot*>();
-    QCOMPARE(image.size(), plot->size() * plot->devicePixelRatioF());
+    // The chart under a line of its group, range and figures.
+    QCOMPARE(image.width(), qRound(plot->width() * plot->devicePixelRatioF()));
+    QVERIFY(image.height() > qRound(plot->height() * plot->devicePixelRatioF()));
 }
 
 void StatisticsWindowTest::closingTheGameEndsTheProgram()
