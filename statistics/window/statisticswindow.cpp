@@ -98,6 +98,7 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
         m_plot->replot();
     });
     connect(m_save, &QPushButton::clicked, this, &StatisticsWindow::saveImageAs);
+    connect(m_saveCsv, &QPushButton::clicked, this, [this] { Export::saveCsvAs(this, exportChart()); });
     m_plot->setMouseTracking(true);
     m_plot->installEventFilter(this);
 
@@ -151,6 +152,8 @@ QHBoxLayout* StatisticsWindow::makeChoices()
     m_rangeBox->addItems({QStringLiteral("すべて"), QStringLiteral("最新 1,000 ゲーム"), QStringLiteral("最新 100 ゲーム")});
     m_save = new QPushButton(QStringLiteral("画像を保存..."), this);
     m_save->setObjectName(QStringLiteral("save"));
+    m_saveCsv = new QPushButton(QStringLiteral("CSV で保存..."), this);
+    m_saveCsv->setObjectName(QStringLiteral("saveCsv"));
     auto* groupLabel = new QLabel(QStringLiteral("グループ(&G):"), this);
     groupLabel->setBuddy(m_groupBox);
     auto* rangeLabel = new QLabel(QStringLiteral("範囲(&R):"), this);
@@ -161,6 +164,7 @@ QHBoxLayout* StatisticsWindow::makeChoices()
     choices->addWidget(rangeLabel);
     choices->addWidget(m_rangeBox);
     choices->addStretch();
+    choices->addWidget(m_saveCsv);
     choices->addWidget(m_save);
     return choices;
 }

@@ -79,6 +79,7 @@ private:
     QComboBox* m_groupBox = nullptr;
     QComboBox* m_rangeBox = nullptr;
     QPushButton* m_save = nullptr;
+    QPushButton* m_saveCsv = nullptr;
     QList<std::pair<QLabel*, QLabel*>> m_figures;
     QLabel* m_unreadable = nullptr;
     QCustomPlot* m_plot = nullptr;
