@@ -89,8 +89,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # falls back to XWayland, or fails to start where there is none. (QCustomPlot,
 # which the statistics window's module links, dpkg-shlibdeps finds itself.)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic, qt6-wayland")
-# The desktop's bell stands in for a missing or broken no.wav.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop")
+# The desktop's bell stands in for a missing or broken no.wav; Qt's own
+# translations make the statistics window's file dialogs Japanese.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "sound-theme-freedesktop, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)
