@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -62,6 +63,18 @@ QVector<double> vectorOf(const std::vector<double>& v)
     return QVector<double>(v.begin(), v.end());
 }
 
+// A label's new text only when it differs: an equal text still asks the
+// layout to measure the label again.
+void setTextOf(QLabel* label, const QString& text)
+{
+    if (label->text() != text)
+        label->setText(text);
+}
+
+constexpr std::array<Statistics::Range::Kind, 5> kRangeKinds{
+    Statistics::Range::Kind::All, Statistics::Range::Kind::Last1000, Statistics::Range::Kind::Last100,
+    Statistics::Range::Kind::Today, Statistics::Range::Kind::Dates};
+
 } // namespace
 
 StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
@@ -81,22 +94,41 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
 
     QHBoxLayout* choices = makeChoices();
     QGridLayout* grid = makeFigures();
+    m_cover = new QLabel(this);
+    m_cover->setObjectName(QStringLiteral("cover"));
+    m_newBest = new QLabel(this);
+    m_newBest->setObjectName(QStringLiteral("newBest"));
+    m_newBest->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_newBest->hide();
     m_unreadable = new QLabel(this);
     m_unreadable->setObjectName(QStringLiteral("unreadable"));
     m_unreadable->hide();
     makeChart(face);
 
+    // No line of its own for what the figures cover (under the shorter
+    // column of figures) nor for the newest game's bests (beside the line of
+    // unreadable rows): the window stays low enough to stand under the board.
+    const int figureRows = grid->rowCount();
+    grid->addWidget(m_cover, m_figures.size() % 2 == 1 ? figureRows - 1 : figureRows, 2, 1, 2);
+    auto* notes = new QHBoxLayout;
+    notes->addWidget(m_unreadable, 0, Qt::AlignTop);
+    notes->addStretch();
+    notes->addWidget(m_newBest, 0, Qt::AlignTop);
+    m_newBest->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(choices);
     layout->addLayout(grid);
-    layout->addWidget(m_unreadable);
+    layout->addLayout(notes);
     layout->addWidget(m_plot, 1);
 
     connect(m_groupBox, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(m_rangeBox, &QComboBox::currentIndexChanged, this, [this] {
-        applyRange();
-        m_plot->replot();
+        showRangeChoice();
+        refresh();
     });
+    connect(m_from, &QDateEdit::dateChanged, this, [this] { refresh(); });
+    connect(m_to, &QDateEdit::dateChanged, this, [this] { refresh(); });
     connect(m_save, &QPushButton::clicked, this, &StatisticsWindow::saveImageAs);
     connect(m_saveCsv, &QPushButton::clicked, this, [this] { Export::saveCsvAs(this, exportChart()); });
     m_plot->setMouseTracking(true);
@@ -129,6 +161,20 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     armMidnight();
 
     readAllRows();
+    // A span of dates starts as that of every game.
+    const QDate today = now().date();
+    QDate first, last;
+    for (const Statistics::Game& g : m_games) {
+        if (g.date.isValid()) {
+            first = first.isValid() ? std::min(first, g.date) : g.date;
+            last = last.isValid() ? std::max(last, g.date) : g.date;
+        }
+    }
+    {
+        const QSignalBlocker fromBlocker(m_from), toBlocker(m_to);
+        m_from->setDate(first.isValid() ? first : today);
+        m_to->setDate(last.isValid() ? last : today);
+    }
     // It opens on the options the newest game was played with.
     const Group newest = m_games.empty() ? Group::All : Statistics::groupOf(m_games.back().hint, m_games.back().erase);
     m_groupBox->setCurrentIndex(m_groupBox->findData(static_cast<int>(newest)));
@@ -149,7 +195,21 @@ QHBoxLayout* StatisticsWindow::makeChoices()
         m_groupBox->addItem(Statistics::groupName(g), static_cast<int>(g));
     m_rangeBox = new QComboBox(this);
     m_rangeBox->setObjectName(QStringLiteral("range"));
-    m_rangeBox->addItems({QStringLiteral("すべて"), QStringLiteral("最新 1,000 ゲーム"), QStringLiteral("最新 100 ゲーム")});
+    m_rangeBox->addItems({QStringLiteral("すべて"), QStringLiteral("最新 1,000 ゲーム"), QStringLiteral("最新 100 ゲーム"),
+                          QStringLiteral("今日"), QStringLiteral("期間を指定")});
+    m_from = new QDateEdit(this);
+    m_from->setObjectName(QStringLiteral("from"));
+    m_to = new QDateEdit(this);
+    m_to->setObjectName(QStringLiteral("to"));
+    for (QDateEdit* edit : {m_from, m_to}) {
+        edit->setDisplayFormat(QStringLiteral("yyyy/M/d"));
+        edit->setCalendarPopup(true);
+        edit->hide();
+    }
+    m_from->setAccessibleName(QStringLiteral("期間の最初の日"));
+    m_to->setAccessibleName(QStringLiteral("期間の最後の日"));
+    m_spanDash = new QLabel(QStringLiteral("〜"), this);
+    m_spanDash->hide();
     m_save = new QPushButton(QStringLiteral("画像を保存..."), this);
     m_save->setObjectName(QStringLiteral("save"));
     m_saveCsv = new QPushButton(QStringLiteral("CSV で保存..."), this);
@@ -163,6 +223,9 @@ QHBoxLayout* StatisticsWindow::makeChoices()
     choices->addSpacing(12);
     choices->addWidget(rangeLabel);
     choices->addWidget(m_rangeBox);
+    choices->addWidget(m_from);
+    choices->addWidget(m_spanDash);
+    choices->addWidget(m_to);
     choices->addStretch();
     choices->addWidget(m_saveCsv);
     choices->addWidget(m_save);
@@ -184,6 +247,11 @@ QGridLayout* StatisticsWindow::makeFigures()
         // A screen reader reads the value (a label's text is its accessible
         // name, unless one is set) labelled by the figure's name.
         label->setBuddy(value);
+        // The averages say how they are taken.
+        if (texts[i].first.contains(QStringLiteral("回平均"))) {
+            label->setToolTip(Statistics::trimmingText());
+            value->setToolTip(Statistics::trimmingText());
+        }
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(kLongestValue));
         grid->addWidget(label, i % rows, i / rows * 2);
@@ -266,6 +334,26 @@ Group StatisticsWindow::group() const
     return static_cast<Group>(m_groupBox->currentData().toInt());
 }
 
+Statistics::Range StatisticsWindow::range() const
+{
+    Statistics::Range r;
+    r.kind = kRangeKinds[static_cast<size_t>(std::clamp(m_rangeBox->currentIndex(), 0, 4))];
+    if (r.kind == Statistics::Range::Kind::Dates) {
+        r.from = m_from->date();
+        r.to = m_to->date();
+    }
+    return r;
+}
+
+// The two days of a span only while it is the range chosen.
+void StatisticsWindow::showRangeChoice()
+{
+    const bool dates = range().kind == Statistics::Range::Kind::Dates;
+    m_from->setVisible(dates);
+    m_spanDash->setVisible(dates);
+    m_to->setVisible(dates);
+}
+
 // A hash of the row's cells but its number, which the table changes when it
 // drops its oldest row.
 quint32 StatisticsWindow::rowPrint(const RowCells& cells)
@@ -345,11 +433,29 @@ void StatisticsWindow::historyChanged()
 void StatisticsWindow::refresh()
 {
     const Group g = group();
-    const auto texts = Statistics::figureTexts(Statistics::figures(m_games, g, now().date()));
+    const QDate today = now().date();
+    const std::vector<Statistics::Game> inRange = Statistics::gamesIn(m_games, g, range(), today);
+    const Statistics::Figures f = Statistics::figures(inRange, Group::All, today);
+    const auto texts = Statistics::figureTexts(f);
     for (int i = 0; i < texts.size() && i < m_figures.size(); ++i)
-        m_figures[i].second->setText(texts[i].second);
-    m_unreadable->setText(Statistics::unreadableText(m_unreadableCount));
-    m_unreadable->setVisible(m_unreadableCount > 0);
+        setTextOf(m_figures[i].second, texts[i].second);
+    setTextOf(m_cover, Statistics::coverText(f));
+    // The bests of the group's newest game, over all of its games: they hold
+    // until its next game.
+    const QString newBest = Statistics::newBestTexts(m_games, g).join(u'\n');
+    if (m_newBest->text() != newBest) {
+        m_newBest->setText(newBest);
+        m_newBest->setVisible(!newBest.isEmpty());
+        // Room for the notice too, whole, at the least size (its line's
+        // layout measured anew first).
+        if (!minimumSize().isNull()) {
+            layout()->activate();
+            setMinimumSize(minimumSizeHint());
+        }
+    }
+    setTextOf(m_unreadable, Statistics::unreadableText(m_unreadableCount));
+    if (m_unreadable->isHidden() != (m_unreadableCount == 0))
+        m_unreadable->setVisible(m_unreadableCount > 0);
 
     const Statistics::Series s = Statistics::series(m_games, g);
     const QVector<double> x = vectorOf(s.x);
@@ -358,21 +464,23 @@ void StatisticsWindow::refresh()
     m_misses->setData(x, vectorOf(s.misses), true);
     m_average->setData(vectorOf(s.averageX), vectorOf(s.averageOf12), true);
     m_shownRows = s.rows;
-    applyRange();
+    applyRange(inRange);
     // A hidden chart is drawn when it is first shown, at its size then.
     if (m_plot->isVisible())
         m_plot->replot();
 }
 
-void StatisticsWindow::applyRange()
+// The chart numbers the group's games; it shows those from the range's first
+// to its last, or none past the newest when the range holds none.
+void StatisticsWindow::applyRange(const std::vector<Statistics::Game>& inRange)
 {
     const int games = static_cast<int>(m_shownRows.size());
-    int from = 1;
-    if (m_rangeBox->currentIndex() == static_cast<int>(Range::Last1000))
-        from = std::max(1, games - 999);
-    else if (m_rangeBox->currentIndex() == static_cast<int>(Range::Last100))
-        from = std::max(1, games - 99);
-    const QCPRange keys(from - 0.5, std::max(games, from) + 0.5);
+    const auto indexOf = [this](int row) {
+        return static_cast<int>(std::lower_bound(m_shownRows.begin(), m_shownRows.end(), row) - m_shownRows.begin()) + 1;
+    };
+    const int from = inRange.empty() ? games + 1 : indexOf(inRange.front().row);
+    const int to = inRange.empty() ? games + 1 : indexOf(inRange.back().row);
+    const QCPRange keys(from - 0.5, to + 0.5);
     m_plot->xAxis->setRange(keys);
 
     // From zero to a little above the slowest game shown, whatever lies between.
@@ -383,8 +491,8 @@ void StatisticsWindow::applyRange()
     // The bars keep to the lower part, under most of the times.
     m_plot->yAxis2->setRange(0, found ? std::max(4.0, misses.upper * 2.5) : 4.0);
 
-    const QString shown = games == 0 ? QStringLiteral("ゲームはありません")
-                                     : QStringLiteral("%1 ゲームのうち %2 から %3 ゲーム目").arg(games).arg(from).arg(games);
+    const QString shown = inRange.empty() ? QStringLiteral("ゲームはありません")
+                                          : QStringLiteral("%1 ゲームのうち %2 から %3 ゲーム目").arg(games).arg(from).arg(to);
     m_plot->setAccessibleDescription(
         QStringLiteral("%1 の各ゲームのプレイ時間（点、左の軸、秒）、12回平均（橙の線）、ベストの推移（緑の段）、"
                        "ミス（棒、右の軸）のグラフ。%2。")
@@ -473,7 +581,7 @@ void StatisticsWindow::saveImageAs()
     Export::saveImageAs(this, exportChart(), m_plot->toPixmap(m_plot->width(), m_plot->height()).toImage(), font());
 }
 
-// The games the chart shows: the group's, those of the range marked.
+// The games the chart shows: the group's, from the first in the range on.
 Export::Chart StatisticsWindow::exportChart() const
 {
     Export::Chart chart;

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QComboBox;
+class QDateEdit;
 class QCPGraph;
 class QCustomPlot;
 class QGridLayout;
@@ -32,9 +33,6 @@ public:
 
     QWidget* widget() override { return this; }
     void historyChanged() override;
-
-    // The range choice: every game, or the last 1,000 or 100.
-    enum class Range { All, Last1000, Last100 };
 
     // The row shown for the game nearest to a point of the chart, or empty.
     QString rowTextAt(const QPoint& plotPosition) const;
@@ -58,10 +56,12 @@ private:
     void addGraphs();
 
     Statistics::Group group() const;
+    Statistics::Range range() const;
     void readRows();
     void readAllRows();
     void refresh();
-    void applyRange();
+    void applyRange(const std::vector<Statistics::Game>& inRange);
+    void showRangeChoice();
     void saveImageAs();
     Export::Chart exportChart() const;
     void placeBeside(QWidget* mainWindow);
@@ -78,9 +78,14 @@ private:
 
     QComboBox* m_groupBox = nullptr;
     QComboBox* m_rangeBox = nullptr;
+    QDateEdit* m_from = nullptr;
+    QDateEdit* m_to = nullptr;
+    QLabel* m_spanDash = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_saveCsv = nullptr;
     QList<std::pair<QLabel*, QLabel*>> m_figures;
+    QLabel* m_cover = nullptr;
+    QLabel* m_newBest = nullptr;
     QLabel* m_unreadable = nullptr;
     QCustomPlot* m_plot = nullptr;
     QCPGraph* m_times = nullptr;

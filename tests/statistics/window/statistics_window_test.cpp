@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDateEdit>
 #include <QFileDialog>
 #include <QFontInfo>
 #include <QMenu>
@@ -131,6 +132,12 @@ private slots:
     void unsavedGameAddsNothing();
     void clearEmptiesIt();
     void fullHistoryDropsItsOldestInTheChartToo();
+    void rangeChoosesTheFiguresAndTheChart_data();
+    void rangeChoosesTheFiguresAndTheChart();
+    void newestGamesBestsAreNoticed_data();
+    void newestGamesBestsAreNoticed();
+    void averagesSayHowTheyAreTaken_data();
+    void averagesSayHowTheyAreTaken();
     void hoveringAPointShowsItsRow();
     void savesThePicture();
     void closingTheGameEndsTheProgram();
@@ -386,7 +393,7 @@ void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
     QCOMPARE(graphNamed(plot, QStringLiteral("12回平均"))->dataCount(), kMaxHistoryRecords - 11);
     // The ranges: every game, the last 1,000, the last 100.
     auto* range = window->findChild<QComboBox*>(QStringLiteral("range"));
-    QCOMPARE(range->count(), 3);
+    QCOMPARE(range->count(), 5);
     const QList<double> lowest{0.5, kMaxHistoryRecords - 999.5, kMaxHistoryRecords - 99.5};
     for (int i = 0; i < 3; ++i) {
         range->setCurrentIndex(i);
@@ -395,6 +402,175 @@ void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
         // The slowest game shown stays within the axis.
         QVERIFY(plot->yAxis->range().upper >= 60 + (kMaxHistoryRecords - 1) / 100.0);
     }
+}
+
+void StatisticsWindowTest::rangeChoosesTheFiguresAndTheChart_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("games");
+    QTest::addColumn<QString>("best");
+    QTest::addColumn<QString>("cover");
+    QTest::addColumn<double>("lowest");
+    QTest::addColumn<double>("highest");
+    // Every group: rows 1 to 5 and 7, on 12/20, 12/20, 12/21, 12/22, 12/22
+    // and 12/23; today is 2026/12/22.
+    const QDate none;
+    QTest::newRow("all") << 0 << none << none << "6" << "0:40:00（2026/12/23）"
+                         << "対象: 6 ゲーム（2026/12/20 〜 2026/12/23）" << 0.5 << 6.5;
+    QTest::newRow("last 1,000") << 1 << none << none << "6" << "0:40:00（2026/12/23）"
+                                << "対象: 6 ゲーム（2026/12/20 〜 2026/12/23）" << 0.5 << 6.5;
+    QTest::newRow("last 100") << 2 << none << none << "6" << "0:40:00（2026/12/23）"
+                              << "対象: 6 ゲーム（2026/12/20 〜 2026/12/23）" << 0.5 << 6.5;
+    QTest::newRow("today") << 3 << none << none << "2" << "0:44:07（2026/12/22）" << "対象: 2 ゲーム（2026/12/22）"
+                           << 3.5 << 5.5;
+    QTest::newRow("a span of dates") << 4 << QDate(2026, 12, 21) << QDate(2026, 12, 22) << "3"
+                                     << "0:44:07（2026/12/22）" << "対象: 3 ゲーム（2026/12/21 〜 2026/12/22）" << 2.5
+                                     << 5.5;
+    QTest::newRow("one day") << 4 << QDate(2026, 12, 20) << QDate(2026, 12, 20) << "2" << "0:58:09（2026/12/20）"
+                             << "対象: 2 ゲーム（2026/12/20）" << 0.5 << 2.5;
+    QTest::newRow("a span that ends before it starts") << 4 << QDate(2026, 12, 23) << QDate(2026, 12, 20) << "0"
+                                                        << "—" << "対象: 0 ゲーム" << 6.5 << 7.5;
+    QTest::newRow("a span without games") << 4 << QDate(2027, 1, 1) << QDate(2027, 1, 31) << "0" << "—"
+                                           << "対象: 0 ゲーム" << 6.5 << 7.5;
+}
+
+// The range chosen makes the figures, the chart's span and the line that
+// says what they cover; the days of a span show only while it is chosen.
+void StatisticsWindowTest::rangeChoosesTheFiguresAndTheChart()
+{
+    QFETCH(int, range);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, games);
+    QFETCH(QString, best);
+    QFETCH(QString, cover);
+    QFETCH(double, lowest);
+    QFETCH(double, highest);
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    QVERIFY(QMetaObject::invokeMethod(window, "setClock", Q_ARG(QDateTime, QDateTime(QDate(2026, 12, 22), QTime(15, 0)))));
+    groupBox(window)->setCurrentText(QStringLiteral("すべて"));
+    auto* fromEdit = window->findChild<QDateEdit*>(QStringLiteral("from"));
+    auto* toEdit = window->findChild<QDateEdit*>(QStringLiteral("to"));
+    QVERIFY(fromEdit && toEdit);
+    QVERIFY(!fromEdit->isVisible() && !toEdit->isVisible());
+    if (from.isValid()) {
+        fromEdit->setDate(from);
+        toEdit->setDate(to);
+    }
+    auto* rangeBox = window->findChild<QComboBox*>(QStringLiteral("range"));
+    rangeBox->setCurrentIndex(range);
+    QCOMPARE(fromEdit->isVisible(), from.isValid());
+    QCOMPARE(toEdit->isVisible(), from.isValid());
+    QCOMPARE(figure(window, QStringLiteral("ゲーム数")), games);
+    QCOMPARE(figure(window, QStringLiteral("ベスト")), best);
+    auto* coverLabel = window->findChild<QLabel*>(QStringLiteral("cover"));
+    QVERIFY(coverLabel && coverLabel->isVisible());
+    QCOMPARE(coverLabel->text(), cover);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QCOMPARE(plot->xAxis->range().lower, lowest);
+    QCOMPARE(plot->xAxis->range().upper, highest);
+    // The chart still numbers every game of the group.
+    QCOMPARE(graphNamed(plot, QStringLiteral("プレイ時間"))->dataCount(), 6);
+    // A span's days, changed while it is chosen, change the figures at once.
+    if (from.isValid()) {
+        fromEdit->setDate(QDate(2026, 12, 20));
+        toEdit->setDate(QDate(2026, 12, 23));
+        QCOMPARE(figure(window, QStringLiteral("ゲーム数")), QStringLiteral("6"));
+        QCOMPARE(coverLabel->text(), QStringLiteral("対象: 6 ゲーム（2026/12/20 〜 2026/12/23）"));
+    }
+}
+
+void StatisticsWindowTest::newestGamesBestsAreNoticed_data()
+{
+    QTest::addColumn<QByteArray>("history");
+    QTest::addColumn<bool>("openedAfter");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    // The hint-only games of kHistory: 1:12:45, 0:44:07, 0:40:00; the game
+    // played takes 0:33:32.
+    const QString fortyBeat = QStringLiteral("新記録: 0:40:00（前 0:44:07、-0:04:07）");
+    const QString played = QStringLiteral("新記録: 0:33:32（前 0:40:00、-0:06:68）");
+    QTest::newRow("a best, the window open") << kHistory << false << fortyBeat << played;
+    QTest::newRow("a best, the window opened after") << kHistory << true << QString() << played;
+    const QByteArray faster = kHistory + "\"2026/12/23\",\"9:20:00\",0,\"0:20:00\",\"0.42\x95\x62\",\"\x81\x9b\",\"\"\r\n";
+    QTest::newRow("no best, the window open")
+        << faster << false << QStringLiteral("新記録: 0:20:00（前 0:40:00、-0:20:00）") << QString();
+    QTest::newRow("no best, the window opened after") << faster << true << QString() << QString();
+}
+
+// The notice of the bests the newest game of the group set: there whenever
+// the window shows that group, until its next game, read as itself.
+void StatisticsWindowTest::newestGamesBestsAreNoticed()
+{
+    QFETCH(QByteArray, history);
+    QFETCH(bool, openedAfter);
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    const BoxWatch boxes;
+    Form1& w = shown(history);
+    const auto notice = [](QWidget* window) {
+        auto* label = window->findChild<QLabel*>(QStringLiteral("newBest"));
+        return label && label->isVisible() ? label->text() : QString();
+    };
+    QWidget* window = nullptr;
+    if (!openedAfter) {
+        window = opened(w);
+        QVERIFY(window);
+        QCOMPARE(notice(window), before);
+    }
+    const int rows = drive(w).mfg_Grid()->Rows();
+    playAGame(w); // hint on, erase off
+    QTRY_COMPARE(drive(w).mfg_Grid()->Rows(), rows + 1);
+    if (openedAfter) {
+        window = opened(w);
+        QVERIFY(window);
+    }
+    QTRY_COMPARE(notice(window), after);
+    auto* label = window->findChild<QLabel*>(QStringLiteral("newBest"));
+    if (!after.isEmpty()) {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(read);
+        QCOMPARE(read->text(QAccessible::Name), after);
+    }
+    // Another group's newest game set none of its own.
+    groupBox(window)->setCurrentText(QStringLiteral("ヒントなし・数字消しなし"));
+    QCOMPARE(notice(window), QString());
+}
+
+void StatisticsWindowTest::averagesSayHowTheyAreTaken_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("said");
+    QTest::newRow("current of 5") << "現在の5回平均" << true;
+    QTest::newRow("best of 12") << "ベスト12回平均" << true;
+    QTest::newRow("current of 50") << "現在の50回平均" << true;
+    QTest::newRow("best of 100") << "ベスト100回平均" << true;
+    QTest::newRow("mean time") << "平均プレイ時間" << false;
+    QTest::newRow("games") << "ゲーム数" << false;
+}
+
+// An average's name and value both tell, as a tooltip, how it is trimmed.
+void StatisticsWindowTest::averagesSayHowTheyAreTaken()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, said);
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    QLabel* label = nullptr;
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (l->text() == name && l->buddy())
+            label = l;
+    }
+    QVERIFY(label);
+    const QString rule = label->toolTip();
+    QCOMPARE(static_cast<QLabel*>(label->buddy())->toolTip(), rule);
+    QCOMPARE(rule.contains(QStringLiteral("最も速い1回と最も遅い1回を除いた平均")), said);
+    QCOMPARE(rule.contains(QStringLiteral("50回では3回ずつ、100回では5回ずつ")), said);
 }
 
 void StatisticsWindowTest::hoveringAPointShowsItsRow()
