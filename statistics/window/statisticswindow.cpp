@@ -434,15 +434,22 @@ void StatisticsWindow::refresh()
 {
     const Group g = group();
     const QDate today = now().date();
-    const std::vector<Statistics::Game> inRange = Statistics::gamesIn(m_games, g, range(), today);
-    const Statistics::Figures f = Statistics::figures(inRange, Group::All, today);
+    const Statistics::Range r = range();
+    using Kind = Statistics::Range::Kind;
+    // A range of the last games is the group's tail: no copy of the games.
+    const bool byDays = r.kind == Kind::Today || r.kind == Kind::Dates;
+    std::vector<Statistics::Game> inRange;
+    if (byDays)
+        inRange = Statistics::gamesIn(m_games, g, r, today);
+    const Statistics::Figures f =
+        byDays ? Statistics::figures(inRange, Group::All, today) : Statistics::figures(m_games, g, r, today);
     const auto texts = Statistics::figureTexts(f);
     for (int i = 0; i < texts.size() && i < m_figures.size(); ++i)
         setTextOf(m_figures[i].second, texts[i].second);
     setTextOf(m_cover, Statistics::coverText(f));
     // The bests of the group's newest game, over all of its games: they hold
     // until its next game.
-    const QString newBest = Statistics::newBestTexts(m_games, g).join(u'\n');
+    const QString newBest = mayHaveBests(f, byDays) ? Statistics::newBestTexts(m_games, g).join(u'\n') : QString();
     if (m_newBest->text() != newBest) {
         m_newBest->setText(newBest);
         m_newBest->setVisible(!newBest.isEmpty());
@@ -464,22 +471,49 @@ void StatisticsWindow::refresh()
     m_misses->setData(x, vectorOf(s.misses), true);
     m_average->setData(vectorOf(s.averageX), vectorOf(s.averageOf12), true);
     m_shownRows = s.rows;
-    applyRange(inRange);
+    const int games = static_cast<int>(m_shownRows.size());
+    const auto indexOf = [this](int row) {
+        return static_cast<int>(std::lower_bound(m_shownRows.begin(), m_shownRows.end(), row) - m_shownRows.begin()) + 1;
+    };
+    if (byDays && !inRange.empty())
+        applyRange(indexOf(inRange.front().row), indexOf(inRange.back().row));
+    else if (byDays || games == 0)
+        applyRange(games + 1, games + 1);
+    else
+        applyRange(std::max(1, games - (r.kind == Kind::Last1000 ? 1000 : r.kind == Kind::Last100 ? 100 : games) + 1),
+                   games);
     // A hidden chart is drawn when it is first shown, at its size then.
     if (m_plot->isVisible())
         m_plot->replot();
 }
 
-// The chart numbers the group's games; it shows those from the range's first
-// to its last, or none past the newest when the range holds none.
-void StatisticsWindow::applyRange(const std::vector<Statistics::Game>& inRange)
+// Whether the group's newest game may have set a best. The averages of every
+// game are taken once, for the figures: a game that set a best is the best of
+// a range of the group's last games, and its averages the best averages.
+// Only then are they taken again for the notice; a range of days may not
+// hold the newest game.
+bool StatisticsWindow::mayHaveBests(const Statistics::Figures& f, bool byDays) const
+{
+    if (byDays)
+        return true;
+    const auto newest = std::find_if(m_games.rbegin(), m_games.rend(),
+                                     [g = group()](const Statistics::Game& game) { return Statistics::inGroup(game, g); });
+    if (newest == m_games.rend())
+        return false;
+    const auto isBest = [](const std::optional<qint64>& current, const std::optional<qint64>& best) {
+        return current && best && *current == *best;
+    };
+    return (f.best && *f.best == newest->time) || isBest(f.currentOf5, f.bestOf5) || isBest(f.currentOf12, f.bestOf12)
+        || isBest(f.currentOf50, f.bestOf50) || isBest(f.currentOf100, f.bestOf100);
+}
+
+// The chart numbers the group's games; it shows those from the range's
+// first, `from`, to its last, `to`, or none past the newest when the range
+// holds none.
+void StatisticsWindow::applyRange(int from, int to)
 {
     const int games = static_cast<int>(m_shownRows.size());
-    const auto indexOf = [this](int row) {
-        return static_cast<int>(std::lower_bound(m_shownRows.begin(), m_shownRows.end(), row) - m_shownRows.begin()) + 1;
-    };
-    const int from = inRange.empty() ? games + 1 : indexOf(inRange.front().row);
-    const int to = inRange.empty() ? games + 1 : indexOf(inRange.back().row);
+    const bool empty = from > games;
     const QCPRange keys(from - 0.5, to + 0.5);
     m_plot->xAxis->setRange(keys);
 
@@ -491,7 +525,7 @@ void StatisticsWindow::applyRange(const std::vector<Statistics::Game>& inRange)
     // The bars keep to the lower part, under most of the times.
     m_plot->yAxis2->setRange(0, found ? std::max(4.0, misses.upper * 2.5) : 4.0);
 
-    const QString shown = inRange.empty() ? QStringLiteral("ゲームはありません")
+    const QString shown = empty ? QStringLiteral("ゲームはありません")
                                           : QStringLiteral("%1 ゲームのうち %2 から %3 ゲーム目").arg(games).arg(from).arg(to);
     m_plot->setAccessibleDescription(
         QStringLiteral("%1 の各ゲームのプレイ時間（点、左の軸、秒）、12回平均（橙の線）、ベストの推移（緑の段）、"

@@ -60,7 +60,8 @@ private:
     void readRows();
     void readAllRows();
     void refresh();
-    void applyRange(const std::vector<Statistics::Game>& inRange);
+    void applyRange(int from, int to);
+    bool mayHaveBests(const Statistics::Figures& f, bool byDays) const;
     void showRangeChoice();
     void saveImageAs();
     Export::Chart exportChart() const;
