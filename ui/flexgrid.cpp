@@ -509,7 +509,23 @@ public:
             // The view has filled the cell already, as it does a selected one.
             painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
         }
-        QStyledItemDelegate::paint(painter, cell, index);
+        initStyleOption(&cell, index);
+        QStyle* const style = m_grid->style();
+        // The style keeps a margin either side of the text. A text that the
+        // margins would cut, as five digits in the narrow column of row
+        // numbers, is laid out across the whole cell instead, still centred.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_grid) + 1;
+        const bool widened = !cell.text.isEmpty()
+            && QFontMetrics(cell.font).horizontalAdvance(cell.text) > option.rect.width() - 2 * margin;
+        if (widened) {
+            painter->save();
+            painter->setClipRect(option.rect, Qt::IntersectClip);
+            cell.rect.adjust(-margin, 0, margin, 0);
+            cell.font = FlexGrid::fittedFont(cell.font, cell.text, option.rect.width());
+        }
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, m_grid);
+        if (widened)
+            painter->restore();
         if (!current)
             return;
         painter->save();
@@ -656,6 +672,23 @@ int FlexGrid::CellAlignment(int row, int col) const
     }
     const AlignRun& run = m_alignRuns[static_cast<size_t>(col)];
     return row < run.end ? run.alignment : kAlignGeneral;
+}
+
+QFont FlexGrid::fittedFont(const QFont& font, const QString& text, int width)
+{
+    const int room = width - 2;
+    const qreal advance = QFontMetricsF(font).horizontalAdvance(text);
+    if (advance <= room || text.isEmpty())
+        return font;
+    // The letters closer together by what is too much, shared among them
+    // (the spacing follows every letter, the last one too). Fonts keep the
+    // spacing in 64ths of a pixel: rounded down to one, lest the text come
+    // out a hair too wide.
+    const qreal spacing = font.letterSpacingType() == QFont::AbsoluteSpacing ? font.letterSpacing() : 0;
+    QFont fitted = font;
+    fitted.setLetterSpacing(QFont::AbsoluteSpacing,
+                            std::floor((spacing - (advance - room) / text.size()) * 64) / 64);
+    return fitted;
 }
 
 void FlexGrid::setColWidth(int col, int twips)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QString>
 #include <QTableView>
 
@@ -82,6 +83,12 @@ public:
     int ColWidth(int col) const { return m_colWidthTwips[static_cast<size_t>(col)]; }
 
     QString TextMatrix(int row, int col) const;
+
+    // The font a cell `width` pixels wide draws `text` in: `font` itself, or
+    // for a text wider than the cell less a pixel either side, the same with
+    // its letters closer together. (A text too wide for the style's margins
+    // is laid out across the whole cell.)
+    static QFont fittedFont(const QFont& font, const QString& text, int width);
 
     // Appends a row; the text holds the cells from column 0 on, tab-separated.
     void AddItem(const QString& item);
