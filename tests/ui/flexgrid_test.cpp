@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixture.h"
 #include "flexgrid.h"
+#include "twips.h"
 
 #include <QHeaderView>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <random>
@@ -325,6 +327,8 @@ private slots:
     void currentCellIsFramedNotFilled();
     void newestRowIsInView_data();
     void newestRowIsInView();
+    void cellTextShowsWhole_data();
+    void cellTextShowsWhole();
 };
 
 void FlexGridTest::alignmentReachesTheView_data()
@@ -697,6 +701,104 @@ void FlexGridTest::newestRowIsInView()
              qPrintable(QStringLiteral("row %1..%2 in a view of %3..%4").arg(row.top()).arg(row.bottom()).arg(view.top()).arg(view.bottom())));
     QVERIFY(view.contains(grid.visualRect(grid.currentIndex())));
     QCOMPARE(grid.currentIndex(), grid.model()->index(newest - 1, FlexGrid::kCols - 1));
+}
+
+void FlexGridTest::cellTextShowsWhole_data()
+{
+    QTest::addColumn<int>("col");
+    QTest::addColumn<QString>("text");
+    for (const char* number : {"9", "999", "1000", "9999", "10000", "32766"})
+        QTest::addRow("number %s", number) << 0 << QString::fromLatin1(number);
+    // The other columns' longest texts.
+    QTest::newRow("date") << 1 << QStringLiteral("2026/12/22");
+    QTest::newRow("time") << 2 << QStringLiteral("15:41:24");
+    QTest::newRow("misses") << 3 << QStringLiteral("999");
+    QTest::newRow("play time") << 4 << QStringLiteral("10:00:00");
+    QTest::newRow("per correct") << 5 << QStringLiteral("999.99秒");
+    QTest::newRow("hint") << 6 << QStringLiteral("○");
+    QTest::newRow("erase") << 7 << QStringLiteral("○");
+}
+
+// A cell of the window's table shows its text whole at the column's width,
+// centred, clear of the cell's edges: every row number up to the most the
+// table holds fits its narrow column.
+void FlexGridTest::cellTextShowsWhole()
+{
+    QFETCH(int, col);
+    QFETCH(QString, text);
+    WindowFolder folder;
+    folder.write(::records(2));
+    Form1 w;
+    const WindowDriver drive(w);
+    FlexGrid& grid = *drive.mfg_Grid();
+    grid.setRow(1);
+    grid.setCol(col);
+    grid.setText(text);
+    // The current cell, framed, elsewhere.
+    grid.setRow(2);
+    grid.setCol(col == 0 ? 1 : 0);
+    grid.refreshView();
+    w.show();
+    QVERIFY(WindowWait::exposed(&w));
+
+    const QRect cell = grid.visualRect(grid.model()->index(0, col));
+    QCOMPARE(cell.width() + 1, Twips::toPixels(grid.ColWidth(col))); // the width as set, less the grid line
+    // A pixel clear of either edge at least, its letters closer together
+    // only where they must be.
+    const QFont font = FlexGrid::fittedFont(grid.font(), text, cell.width());
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    const int plain = QFontMetrics(grid.font()).horizontalAdvance(text);
+    const QString figures = QStringLiteral("%1 in %2: %3 px, %4 px as fitted, in a cell of %5 px")
+                                .arg(text, QFontInfo(font).family())
+                                .arg(plain)
+                                .arg(advance)
+                                .arg(cell.width());
+    QVERIFY2(advance + 2 <= cell.width(), qPrintable(figures));
+    if (plain + 2 <= cell.width())
+        QCOMPARE(font, grid.font());
+
+    // The ink the cell shows against the text's whole ink drawn alone: as
+    // wide, so nothing is cut or elided, clear of both edges and centred.
+    const QImage image = grid.viewport()->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const QRect pixels((QPointF(cell.topLeft()) * ratio).toPoint(), (QSizeF(cell.size()) * ratio).toSize());
+    const QColor base = grid.palette().color(QPalette::Base);
+    const auto inkColumns = [&base](const QImage& picture, const QRect& area) {
+        int first = -1;
+        int last = -1;
+        for (int x = area.left(); x <= area.right(); ++x) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                if (picture.pixelColor(x, y) != base) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+            }
+        }
+        return std::pair(first - area.left(), last - area.left());
+    };
+    const auto [left, right] = inkColumns(image, pixels);
+
+    QImage alone((QSizeF(advance + 40, cell.height()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    alone.setDevicePixelRatio(ratio);
+    alone.fill(base);
+    {
+        QPainter painter(&alone);
+        painter.setFont(font);
+        painter.setPen(grid.palette().color(QPalette::Text));
+        painter.drawText(QRectF(0, 0, advance + 40, cell.height()), Qt::AlignCenter, text);
+    }
+    const auto [aloneLeft, aloneRight] = inkColumns(alone, alone.rect());
+    const QString ink = QStringLiteral("%1; ink %2..%3 of %4 device pixels, %5 wide alone")
+                            .arg(figures)
+                            .arg(left)
+                            .arg(right)
+                            .arg(pixels.width())
+                            .arg(aloneRight - aloneLeft + 1);
+    QVERIFY2(left > 0 && right < pixels.width() - 1, qPrintable(ink));
+    // (The two may sit differently on the pixels.)
+    QVERIFY2(std::abs((right - left) - (aloneRight - aloneLeft)) <= 1, qPrintable(ink));
+    QVERIFY2(std::abs(left - (pixels.width() - 1 - right)) <= 2 * ratio, qPrintable(ink));
 }
 
 QTEST_MAIN(FlexGridTest)
