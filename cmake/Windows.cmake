@@ -67,6 +67,9 @@ install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/platforms/qwindows.dll DESTINATION platfo
 install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/imageformats/qgif.dll ${QUIMBEL_QT_PLUGIN_DIR}/imageformats/qico.dll
     DESTINATION imageformats)
 install(FILES ${QUIMBEL_QT_PLUGIN_DIR}/styles/qwindowsvistastyle.dll DESTINATION styles)
+# Qt's Japanese texts for its own dialogs and buttons: the catalogues are the
+# same files on every system, so the host's are taken.
+install(FILES /usr/share/qt6/translations/qtbase_ja.qm DESTINATION translations)
 # The Start-menu entry's and the apps entry's icon: the large images (48 and
 # 256 px) beside 16 and 32 px, in true colour. The program file keeps its own.
 find_program(QUIMBEL_ICOTOOL icotool REQUIRED)

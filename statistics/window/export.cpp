@@ -157,10 +157,17 @@ void loadQtTranslations()
         return;
     loaded = true;
     auto* translator = new QTranslator(qApp);
-    if (translator->load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
+    // Qt's own folder where Qt is installed; the Windows package carries
+    // them beside the program.
+    const QString folders[] = {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                               QCoreApplication::applicationDirPath() + QStringLiteral("/translations")};
+    for (const QString& folder : folders) {
+        if (translator->load(QStringLiteral("qtbase_ja"), folder)) {
+            QCoreApplication::installTranslator(translator);
+            return;
+        }
+    }
+    delete translator;
 }
 
 QFileDialog* makeSaveDialog(QWidget* parent, const QString& title, const QString& fileName, const QString& filter,
