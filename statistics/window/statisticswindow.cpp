@@ -71,6 +71,24 @@ void setTextOf(QLabel* label, const QString& text)
         label->setText(text);
 }
 
+// The times' axis spans the bulk of the games shown, from the 1st to the
+// 99th percentile with a margin, so that a few very slow games do not squeeze
+// the rest into a line; those beyond it are marked on its edge.
+QCPRange bulkOf(std::vector<double> values)
+{
+    if (values.empty())
+        return QCPRange(0, 60);
+    const auto at = [&values](double share) {
+        const auto n = static_cast<std::ptrdiff_t>(std::floor(share * static_cast<double>(values.size() - 1)));
+        std::nth_element(values.begin(), values.begin() + n, values.end());
+        return values[static_cast<size_t>(n)];
+    };
+    const double low = at(0.01);
+    const double high = at(0.99);
+    const double margin = std::max(1.0, (high - low) * 0.1);
+    return QCPRange(std::max(0.0, low - margin), high + margin);
+}
+
 constexpr std::array<Statistics::Range::Kind, 5> kRangeKinds{
     Statistics::Range::Kind::All, Statistics::Range::Kind::Last1000, Statistics::Range::Kind::Last100,
     Statistics::Range::Kind::Today, Statistics::Range::Kind::Dates};
@@ -318,6 +336,11 @@ void StatisticsWindow::addGraphs()
     m_best->setName(QStringLiteral("ベスト"));
     m_best->setLineStyle(QCPGraph::lsStepLeft);
     m_best->setPen(QPen(QColor(20, 150, 60), 2));
+    m_outliers = m_plot->addGraph();
+    m_outliers->setName(QStringLiteral("軸の外"));
+    m_outliers->setLineStyle(QCPGraph::lsNone);
+    const QColor red(200, 40, 40);
+    m_outliers->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDiamond, red, red, 6));
     // The bars' width follows the games a pixel shows.
     connect(m_plot, &QCustomPlot::beforeReplot, this, [this] {
         const double perGame = std::abs(m_plot->xAxis->coordToPixel(1) - m_plot->xAxis->coordToPixel(0));
@@ -466,6 +489,7 @@ void StatisticsWindow::refresh()
 
     const Statistics::Series s = Statistics::series(m_games, g);
     const QVector<double> x = vectorOf(s.x);
+    m_seconds = s.seconds;
     m_times->setData(x, vectorOf(s.seconds), true);
     m_best->setData(x, vectorOf(s.bestSoFar), true);
     m_misses->setData(x, vectorOf(s.misses), true);
@@ -517,10 +541,20 @@ void StatisticsWindow::applyRange(int from, int to)
     const QCPRange keys(from - 0.5, to + 0.5);
     m_plot->xAxis->setRange(keys);
 
-    // From zero to a little above the slowest game shown, whatever lies between.
+    const auto shownFrom = m_seconds.begin() + std::clamp(from - 1, 0, games);
+    const auto shownEnd = m_seconds.begin() + std::clamp(to, from - 1, games);
+    const QCPRange times = bulkOf(std::vector<double>(shownFrom, shownEnd));
+    m_plot->yAxis->setRange(times);
+    // The games beyond it, on its edge.
+    QVector<double> outX, outY;
+    for (size_t i = 0; i < m_seconds.size(); ++i) {
+        if (m_seconds[i] > times.upper || m_seconds[i] < times.lower) {
+            outX.push_back(static_cast<double>(i + 1));
+            outY.push_back(std::clamp(m_seconds[i], times.lower, times.upper));
+        }
+    }
+    m_outliers->setData(outX, outY, true);
     bool found = false;
-    const QCPRange times = m_times->getValueRange(found, QCP::sdBoth, keys);
-    m_plot->yAxis->setRange(0, found ? std::max(1.0, times.upper * 1.08) : 60.0);
     const QCPRange misses = m_misses->getValueRange(found, QCP::sdBoth, keys);
     // The bars keep to the lower part, under most of the times.
     m_plot->yAxis2->setRange(0, found ? std::max(4.0, misses.upper * 2.5) : 4.0);

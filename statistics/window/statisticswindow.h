@@ -93,6 +93,8 @@ private:
     QCPGraph* m_average = nullptr;
     QCPGraph* m_best = nullptr;
     QCPGraph* m_misses = nullptr;
+    QCPGraph* m_outliers = nullptr; // the times beyond the axis, on its edge
+    std::vector<double> m_seconds;  // of each game of the chart
     QTimer* m_midnight = nullptr;
     qint64 m_clockOffset = 0; // of the window's clock from the system's, in ms
 };

@@ -101,6 +101,24 @@ QMenu* openMenu()
     return open ? menu : nullptr;
 }
 
+// A history of one group (neither hint nor erase), a game a line, each
+// played in `hundredths` with `misses`.
+QByteArray historyOf(const QList<int>& hundredths, const QList<int>& misses = {})
+{
+    QByteArray history;
+    for (int i = 0; i < hundredths.size(); ++i) {
+        const int t = hundredths[i];
+        history += "\"2026/12/1\",\"10:00:00\"," + QByteArray::number(i < misses.size() ? misses[i] : 0) + ",\""
+            + QStringLiteral("%1:%2:%3")
+                  .arg(t / 6000)
+                  .arg(t / 100 % 60, 2, 10, QLatin1Char('0'))
+                  .arg(t % 100, 2, 10, QLatin1Char('0'))
+                  .toLatin1()
+            + "\",\"1.25\x95\x62\",\"\",\"\"\r\n";
+    }
+    return history;
+}
+
 QComboBox* groupBox(QWidget* window)
 {
     return window->findChild<QComboBox*>(QStringLiteral("group"));
@@ -132,6 +150,8 @@ private slots:
     void unsavedGameAddsNothing();
     void clearEmptiesIt();
     void fullHistoryDropsItsOldestInTheChartToo();
+    void timesAxisKeepsToTheBulk_data();
+    void timesAxisKeepsToTheBulk();
     void rangeChoosesTheFiguresAndTheChart_data();
     void rangeChoosesTheFiguresAndTheChart();
     void newestGamesBestsAreNoticed_data();
@@ -402,6 +422,42 @@ void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
         // The slowest game shown stays within the axis.
         QVERIFY(plot->yAxis->range().upper >= 60 + (kMaxHistoryRecords - 1) / 100.0);
     }
+}
+
+void StatisticsWindowTest::timesAxisKeepsToTheBulk_data()
+{
+    QTest::addColumn<int>("outlier");
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("a slow game") << 30000 << true;
+    QTest::newRow("a very slow game") << 359999 << true;
+    QTest::newRow("a fast game") << 500 << false;
+}
+
+// 200 games between 40 and 49.9 seconds and one far from them: the axis
+// spans the 200, the one is marked on its edge.
+void StatisticsWindowTest::timesAxisKeepsToTheBulk()
+{
+    QFETCH(int, outlier);
+    QFETCH(bool, slow);
+    QList<int> times;
+    for (int i = 0; i < 201; ++i)
+        times << (i == 100 ? outlier : 4000 + i % 100 * 10);
+    Form1& w = shown(historyOf(times));
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QVERIFY(plot);
+    const QCPRange axis = plot->yAxis->range();
+    QVERIFY2(axis.lower <= 40 && axis.upper >= 49.9,
+             qPrintable(QStringLiteral("%1 to %2").arg(axis.lower).arg(axis.upper)));
+    QVERIFY(!axis.contains(outlier / 100.0));
+    QVERIFY(axis.size() < 30);
+    QCPGraph* beyond = graphNamed(plot, QStringLiteral("軸の外"));
+    QVERIFY(beyond);
+    QCOMPARE(keysOf(beyond->data()), QList<double>{101});
+    QCOMPARE(valuesOf(beyond->data()), QList<double>{slow ? axis.upper : axis.lower});
+    // The chart still holds the game's own time.
+    QCOMPARE(graphNamed(plot, QStringLiteral("プレイ時間"))->data()->at(100)->value, outlier / 100.0);
 }
 
 void StatisticsWindowTest::rangeChoosesTheFiguresAndTheChart_data()
