@@ -281,7 +281,7 @@ QGridLayout* StatisticsWindow::makeFigures()
     return grid;
 }
 
-// The chart: games along, the times on the left axis, the misses on the right.
+// The chart: games along, the times above, the misses in a strip under them.
 void StatisticsWindow::makeChart(const QFont& face)
 {
     m_plot = new QCustomPlot(this);
@@ -290,23 +290,39 @@ void StatisticsWindow::makeChart(const QFont& face)
     // Low enough for the window to fit under the board on a 1280 × 1024 screen.
     m_plot->setMinimumHeight(140);
     m_plot->setAccessibleName(QStringLiteral("グラフ"));
+    m_missRect = new QCPAxisRect(m_plot, false);
+    m_missRect->setObjectName(QStringLiteral("missStrip"));
+    m_missRect->addAxes(QCPAxis::atBottom | QCPAxis::atLeft);
+    m_plot->plotLayout()->addElement(1, 0, m_missRect);
+    m_plot->plotLayout()->setRowStretchFactor(0, 3);
+    m_plot->plotLayout()->setRowStretchFactor(1, 1);
+    m_plot->plotLayout()->setRowSpacing(0);
+    // The strip's axis lines up under the times'.
+    auto* margins = new QCPMarginGroup(m_plot);
+    m_plot->axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    m_missRect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+    QCPAxis* missX = m_missRect->axis(QCPAxis::atBottom);
+    QCPAxis* missY = m_missRect->axis(QCPAxis::atLeft);
+    connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), missX,
+            qOverload<const QCPRange&>(&QCPAxis::setRange));
+    connect(missX, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), m_plot->xAxis,
+            qOverload<const QCPRange&>(&QCPAxis::setRange));
     QFont axisFont = face;
-    m_plot->xAxis->setLabelFont(axisFont);
-    m_plot->yAxis->setLabelFont(axisFont);
-    m_plot->yAxis2->setLabelFont(axisFont);
-    m_plot->xAxis->setTickLabelFont(axisFont);
-    m_plot->yAxis->setTickLabelFont(axisFont);
-    m_plot->yAxis2->setTickLabelFont(axisFont);
-    m_plot->xAxis->setLabel(QStringLiteral("ゲーム"));
+    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis, m_plot->yAxis2, missX, missY}) {
+        axis->setLabelFont(axisFont);
+        axis->setTickLabelFont(axisFont);
+    }
+    // The games are numbered under the strip only.
+    m_plot->xAxis->setTickLabels(false);
+    missX->setLabel(QStringLiteral("ゲーム"));
     m_plot->yAxis->setLabel(QStringLiteral("プレイ時間（秒）"));
-    m_plot->yAxis2->setLabel(QStringLiteral("ミス"));
-    m_plot->yAxis2->setVisible(true);
+    missY->setLabel(QStringLiteral("ミス"));
     // Games and misses are whole numbers: ticks at 1, 2, 5, 10, 20...
-    for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis2}) {
+    for (QCPAxis* axis : {m_plot->xAxis, missX, missY}) {
         QSharedPointer<QCPAxisTickerFixed> whole(new QCPAxisTickerFixed);
         whole->setTickStep(1.0);
         whole->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
-        whole->setTickCount(axis == m_plot->xAxis ? 8 : 5);
+        whole->setTickCount(axis == missY ? 2 : 8);
         axis->setTicker(whole);
     }
     addGraphs();
@@ -321,7 +337,7 @@ void StatisticsWindow::makeChart(const QFont& face)
 void StatisticsWindow::addGraphs()
 {
     m_plot->setPlottingHint(QCP::phFastPolylines, true);
-    m_misses = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis2);
+    m_misses = m_plot->addGraph(m_missRect->axis(QCPAxis::atBottom), m_missRect->axis(QCPAxis::atLeft));
     m_misses->setName(QStringLiteral("ミス"));
     m_misses->setLineStyle(QCPGraph::lsImpulse);
     m_misses->setAntialiased(false);
@@ -556,14 +572,13 @@ void StatisticsWindow::applyRange(int from, int to)
     m_outliers->setData(outX, outY, true);
     bool found = false;
     const QCPRange misses = m_misses->getValueRange(found, QCP::sdBoth, keys);
-    // The bars keep to the lower part, under most of the times.
-    m_plot->yAxis2->setRange(0, found ? std::max(4.0, misses.upper * 2.5) : 4.0);
+    m_missRect->axis(QCPAxis::atLeft)->setRange(0, found ? std::max(2.0, misses.upper * 1.1) : 2.0);
 
     const QString shown = empty ? QStringLiteral("ゲームはありません")
                                           : QStringLiteral("%1 ゲームのうち %2 から %3 ゲーム目").arg(games).arg(from).arg(to);
     m_plot->setAccessibleDescription(
         QStringLiteral("%1 の各ゲームのプレイ時間（点、左の軸、秒）、12回平均（橙の線）、ベストの推移（緑の段）、"
-                       "ミス（棒、右の軸）のグラフ。%2。")
+                       "ミス（下の帯の棒）のグラフ。%2。")
             .arg(m_groupBox->currentText(), shown));
 }
 

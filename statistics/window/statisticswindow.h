@@ -12,6 +12,7 @@
 
 class QComboBox;
 class QDateEdit;
+class QCPAxisRect;
 class QCPGraph;
 class QCustomPlot;
 class QGridLayout;
@@ -89,6 +90,7 @@ private:
     QLabel* m_newBest = nullptr;
     QLabel* m_unreadable = nullptr;
     QCustomPlot* m_plot = nullptr;
+    QCPAxisRect* m_missRect = nullptr; // the strip of misses under the times
     QCPGraph* m_times = nullptr;
     QCPGraph* m_average = nullptr;
     QCPGraph* m_best = nullptr;

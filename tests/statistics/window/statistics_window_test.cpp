@@ -321,6 +321,15 @@ void StatisticsWindowTest::chartHoldsExactlyTheGroupsGames()
     QCOMPARE(valuesOf(times->data()), seconds);
     QCOMPARE(keysOf(graphNamed(plot, QStringLiteral("ミス"))->data()), numbers);
     QCOMPARE(valuesOf(graphNamed(plot, QStringLiteral("ミス"))->data()), misses);
+    // The misses in their own strip under the times, over the same games.
+    QCPAxisRect* strip = graphNamed(plot, QStringLiteral("ミス"))->keyAxis()->axisRect();
+    QVERIFY(strip != plot->axisRect());
+    QCOMPARE(plot->axisRects().size(), 2);
+    QVERIFY(strip->rect().top() >= plot->axisRect()->rect().bottom());
+    QCOMPARE(strip->left(), plot->axisRect()->left());
+    QCOMPARE(strip->width(), plot->axisRect()->width());
+    QCOMPARE(strip->axis(QCPAxis::atBottom)->range(), plot->xAxis->range());
+    QVERIFY(strip->axis(QCPAxis::atLeft)->range().upper >= *std::max_element(misses.begin(), misses.end()));
     QList<double> best;
     for (double s : seconds)
         best << (best.isEmpty() ? s : std::min(best.last(), s));
