@@ -412,7 +412,8 @@ int readRecords(Lines& lines, HistoryRecord& record, Deliver& deliver)
 
 // Commas and line ends (CR LF counted once): with a record taking seven, a
 // bound on the records in the bytes. One pass without branches, summed in
-// narrow blocks, which the compiler does many bytes at once.
+// blocks of 255 bytes: a byte can count at most once, so each block's sum
+// fits a byte, and the compiler adds a whole register of bytes at a time.
 qsizetype separatorsIn(QByteArrayView bytes)
 {
     const auto* const b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -421,10 +422,10 @@ qsizetype separatorsIn(QByteArrayView bytes)
         return 0;
     qsizetype count = 0;
     for (qsizetype at = 0; at + 1 < n;) {
-        const qsizetype stop = std::min(n - 1, at + 4096);
-        unsigned block = 0;
+        const qsizetype stop = std::min(n - 1, at + 255);
+        unsigned char block = 0;
         for (qsizetype i = at; i < stop; ++i)
-            block += unsigned(b[i] == ',') + unsigned(b[i] == '\n') + unsigned((b[i] == '\r') & (b[i + 1] != '\n'));
+            block += static_cast<unsigned char>((b[i] == ',') | (b[i] == '\n') | ((b[i] == '\r') & (b[i + 1] != '\n')));
         count += block;
         at = stop;
     }
