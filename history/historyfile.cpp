@@ -480,32 +480,15 @@ QByteArray encodeAll(const std::function<bool(HistoryRecord&)>& next)
     return bytes;
 }
 
-} // namespace
-
-QByteArray encodeLine(const HistoryRecord& record)
-{
-    QByteArray line;
-    line.reserve(64);
-    appendLine(line, record);
-    return line;
-}
-
-QByteArray encode(const QList<HistoryRecord>& records)
-{
-    QByteArray bytes;
-    bytes.reserve(records.size() * 56); // a game's line is 52 to 56 bytes
-    for (const HistoryRecord& record : records)
-        appendLine(bytes, record);
-    return bytes;
-}
-
-DecodeReport decode(QByteArrayView bytes, const std::function<void(const HistoryRecord&)>& onRecord)
+// decode, handing each record straight to onRecord, with no call through a
+// std::function for each.
+template <typename OnRecord>
+DecodeReport decodeInto(QByteArrayView bytes, OnRecord&& onRecord)
 {
     DecodeReport report;
     const auto deliver = [&](const HistoryRecord& record) {
         countUp(report.records);
-        if (onRecord)
-            onRecord(record);
+        onRecord(record);
     };
 
     // An editor's byte-order mark is no part of the first record.
@@ -529,6 +512,32 @@ DecodeReport decode(QByteArrayView bytes, const std::function<void(const History
     return report;
 }
 
+} // namespace
+
+QByteArray encodeLine(const HistoryRecord& record)
+{
+    QByteArray line;
+    line.reserve(64);
+    appendLine(line, record);
+    return line;
+}
+
+QByteArray encode(const QList<HistoryRecord>& records)
+{
+    QByteArray bytes;
+    bytes.reserve(records.size() * 56); // a game's line is 52 to 56 bytes
+    for (const HistoryRecord& record : records)
+        appendLine(bytes, record);
+    return bytes;
+}
+
+DecodeReport decode(QByteArrayView bytes, const std::function<void(const HistoryRecord&)>& onRecord)
+{
+    if (!onRecord)
+        return decodeInto(bytes, [](const HistoryRecord&) {});
+    return decodeInto(bytes, onRecord);
+}
+
 ReadReport read(const QString& path, const std::function<void(const HistoryRecord&)>& onRecord,
                 bool keepCopyAlways)
 {
@@ -543,19 +552,21 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     // Only the newest records fit the table. A record takes six separators
     // (commas or line ends) and one after it, so a file with few enough of
     // them is handed over as it is read; a longer one goes through a window
-    // of the newest records, the older dropped as the newer come.
-    const bool mayOverflow = (separatorsIn(bytes) + 1) / kItems > kMaxHistoryRecords;
+    // of the newest records, the older dropped as the newer come. A byte is
+    // at most one separator: a file of few enough bytes needs no count.
+    const auto boundExceeds = [](qsizetype separators) { return (separators + 1) / kItems > kMaxHistoryRecords; };
+    const bool mayOverflow = boundExceeds(bytes.size()) && boundExceeds(separatorsIn(bytes));
     std::deque<HistoryRecord> newest;
-    const DecodeReport decoded = decode(bytes, [&](const HistoryRecord& record) {
-        if (!mayOverflow) {
-            if (onRecord)
-                onRecord(record);
-            return;
-        }
-        newest.push_back(record);
-        if (newest.size() > size_t(kMaxHistoryRecords))
-            newest.pop_front();
-    });
+    DecodeReport decoded;
+    if (!mayOverflow) {
+        decoded = decode(bytes, onRecord);
+    } else {
+        decoded = decodeInto(bytes, [&](const HistoryRecord& record) {
+            newest.push_back(record);
+            if (newest.size() > size_t(kMaxHistoryRecords))
+                newest.pop_front();
+        });
+    }
     report.records = decoded.records;
     report.unreadableLines = decoded.unreadableLines;
     report.readsAsUtf8 = decoded.readsAsUtf8;
