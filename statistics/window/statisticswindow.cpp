@@ -326,9 +326,16 @@ void StatisticsWindow::makeChart(const QFont& face)
         axis->setTicker(whole);
     }
     addGraphs();
+    // The legend on a line of its own above the times, where it hides none
+    // of them.
     m_plot->legend->setVisible(true);
     m_plot->legend->setFont(face);
-    m_plot->axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    m_plot->legend->setBorderPen(Qt::NoPen);
+    m_plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    m_plot->legend->setMargins(QMargins(2, 0, 2, 0));
+    m_plot->plotLayout()->insertRow(0);
+    m_plot->plotLayout()->addElement(0, 0, m_plot->legend);
+    m_plot->plotLayout()->setRowStretchFactor(0, 0.001);
 }
 
 // A graph draws tens of thousands of games in a few milliseconds only when it

@@ -158,6 +158,8 @@ private slots:
     void newestGamesBestsAreNoticed();
     void averagesSayHowTheyAreTaken_data();
     void averagesSayHowTheyAreTaken();
+    void legendStandsOutsideTheData_data();
+    void legendStandsOutsideTheData();
     void hoveringAPointShowsItsRow();
     void savesThePicture();
     void closingTheGameEndsTheProgram();
@@ -636,6 +638,35 @@ void StatisticsWindowTest::averagesSayHowTheyAreTaken()
     QCOMPARE(static_cast<QLabel*>(label->buddy())->toolTip(), rule);
     QCOMPARE(rule.contains(QStringLiteral("最も速い1回と最も遅い1回を除いた平均")), said);
     QCOMPARE(rule.contains(QStringLiteral("50回では3回ずつ、100回では5回ずつ")), said);
+}
+
+void StatisticsWindowTest::legendStandsOutsideTheData_data()
+{
+    QTest::addColumn<bool>("least");
+    QTest::newRow("as it opens") << false;
+    QTest::newRow("at its least size") << true;
+}
+
+void StatisticsWindowTest::legendStandsOutsideTheData()
+{
+    QFETCH(bool, least);
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    if (least)
+        window->resize(window->minimumSize());
+    auto* plot = window->findChild<QCustomPlot*>();
+    plot->replot();
+    QVERIFY(plot->legend->visible());
+    QVERIFY(plot->legend->itemCount() >= 4);
+    const QRect legend = plot->legend->outerRect();
+    QVERIFY(legend.height() > 0);
+    QVERIFY(plot->rect().contains(legend));
+    for (QCPAxisRect* data : plot->axisRects())
+        QVERIFY(!legend.intersects(data->rect()));
+    // Every entry whole, on the legend's line.
+    for (int i = 0; i < plot->legend->itemCount(); ++i)
+        QVERIFY(legend.contains(plot->legend->item(i)->outerRect()));
 }
 
 void StatisticsWindowTest::hoveringAPointShowsItsRow()
