@@ -78,8 +78,10 @@ QCPRange bulkOf(std::vector<double> values)
 {
     if (values.empty())
         return QCPRange(0, 60);
+    // The nearest rank: under 100 games, the fastest and the slowest.
     const auto at = [&values](double share) {
-        const auto n = static_cast<std::ptrdiff_t>(std::floor(share * static_cast<double>(values.size() - 1)));
+        const auto rank = static_cast<std::ptrdiff_t>(std::ceil(share * static_cast<double>(values.size())));
+        const auto n = std::max<std::ptrdiff_t>(rank - 1, 0);
         std::nth_element(values.begin(), values.begin() + n, values.end());
         return values[static_cast<size_t>(n)];
     };

@@ -339,6 +339,10 @@ void StatisticsWindowTest::chartHoldsExactlyTheGroupsGames()
     // Fewer than 12 games: no running average yet.
     QCOMPARE(graphNamed(plot, QStringLiteral("12回平均"))->dataCount(), 0);
     QCOMPARE(figure(window, QStringLiteral("ゲーム数")), QString::number(seconds.size()));
+    // So few games are all within the times' axis.
+    for (double s : seconds)
+        QVERIFY(plot->yAxis->range().contains(s));
+    QCOMPARE(graphNamed(plot, QStringLiteral("軸の外"))->dataCount(), 0);
 }
 
 void StatisticsWindowTest::clearedGameAppearsAtOnce()
