@@ -333,10 +333,24 @@ Series series(const std::vector<Game>& games, Group group)
     Series s;
     std::vector<qint32> times;
     qint32 best = 0;
+    // The last 100 times kept sorted as they slide: a running average of
+    // 100 for tens of thousands of games in a millisecond or two.
+    constexpr int kLong = 100;
+    const int trim = trimmedPerSide(kLong);
+    std::vector<qint32> window;
+    window.reserve(kLong + 1);
+    qint64 sum = 0;
     for (const Game& game : games) {
         if (!inGroup(game, group))
             continue;
         times.push_back(game.time);
+        window.insert(std::upper_bound(window.begin(), window.end(), game.time), game.time);
+        sum += game.time;
+        if (window.size() > static_cast<size_t>(kLong)) {
+            const qint32 out = times[times.size() - kLong - 1];
+            window.erase(std::lower_bound(window.begin(), window.end(), out));
+            sum -= out;
+        }
         best = times.size() == 1 ? game.time : std::min(best, game.time);
         const double x = static_cast<double>(times.size());
         s.x.push_back(x);
@@ -347,6 +361,13 @@ Series series(const std::vector<Game>& games, Group group)
         if (times.size() >= 12) {
             s.averageX.push_back(x);
             s.averageOf12.push_back(trimmedMean(times.data() + times.size() - 12, 12) / 100.0);
+        }
+        if (window.size() == static_cast<size_t>(kLong)) {
+            qint64 kept = sum;
+            for (size_t i = 0; i < static_cast<size_t>(trim); ++i)
+                kept -= static_cast<qint64>(window[i]) + window[kLong - 1 - i];
+            s.average100X.push_back(x);
+            s.averageOf100.push_back(roundedQuotient(kept, kLong - 2 * trim) / 100.0);
         }
     }
     return s;

@@ -111,7 +111,8 @@ QString trimmingText();
 QString unreadableText(int count);
 
 // The chart of a group, one entry a game in order; x is the game's number
-// in the group, from 1. The running average of 12 starts at the 12th game.
+// in the group, from 1. The running average of 12 starts at the 12th game,
+// that of 100 at the 100th.
 struct Series {
     std::vector<double> x;
     std::vector<double> seconds;    // play time
@@ -119,6 +120,8 @@ struct Series {
     std::vector<double> misses;
     std::vector<double> averageX;   // from the 12th game on
     std::vector<double> averageOf12; // seconds
+    std::vector<double> average100X;  // from the 100th game on
+    std::vector<double> averageOf100; // seconds, trimmed as the figures'
     std::vector<int> rows;          // the table's row of each game
 };
 

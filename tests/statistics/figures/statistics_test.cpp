@@ -2,6 +2,7 @@
 // The player's figures against hand-made histories. A game is one short
 // line: "play-time misses hint erase date", a mark written "○" or "-".
 #include "statistics.h"
+#include "averages.h"
 
 #include <QTest>
 
@@ -531,6 +532,38 @@ private slots:
         QCOMPARE(s.averageX.front(), 12.0);
         // Games 1 to 12 less 0:10:00 and 1:00:00: 59 ... 49 without 55.
         QCOMPARE(s.averageOf12.front(), (59 + 58 + 57 + 56 + 54 + 53 + 52 + 51 + 50 + 49) / 10.0);
+        QVERIFY(s.averageOf100.empty());
+    }
+
+    void chartAverageOf100_data()
+    {
+        QTest::addColumn<int>("games");
+        QTest::newRow("99 games: none") << 99;
+        QTest::newRow("100 games: one") << 100;
+        QTest::newRow("250 games") << 250;
+    }
+
+    // From the 100th game on, the average of the last 100 as the figures
+    // take it, game by game.
+    void chartAverageOf100()
+    {
+        QFETCH(int, games);
+        QStringList lines;
+        std::vector<qint32> times;
+        for (int i = 0; i < games; ++i) {
+            // Scattered, with ties and a few slow games.
+            const qint32 t = 3000 + (i * 7919) % 2500 + (i % 37 == 0 ? 20000 : 0) + (i % 5 == 0 ? 3 : 0);
+            times.push_back(t);
+            lines << playTimeText(t);
+        }
+        const Series s = series(gamesOf(lines), Group::All);
+        QCOMPARE(int(s.average100X.size()), std::max(0, games - 99));
+        QCOMPARE(s.averageOf100.size(), s.average100X.size());
+        for (size_t i = 0; i < s.averageOf100.size(); ++i) {
+            QCOMPARE(s.average100X[i], double(i + 100));
+            const qint64 expected = trimmedAverage(std::span<const qint32>(times.data() + i, 100));
+            QCOMPARE(s.averageOf100[i], expected / 100.0);
+        }
     }
 };
 
