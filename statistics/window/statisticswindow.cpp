@@ -357,6 +357,9 @@ void StatisticsWindow::addGraphs()
     m_average = m_plot->addGraph();
     m_average->setName(QStringLiteral("12回平均"));
     m_average->setPen(QPen(QColor(240, 140, 0), 2));
+    m_average100 = m_plot->addGraph();
+    m_average100->setName(QStringLiteral("100回平均"));
+    m_average100->setPen(QPen(QColor(130, 60, 170), 2));
     m_best = m_plot->addGraph();
     m_best->setName(QStringLiteral("ベスト"));
     m_best->setLineStyle(QCPGraph::lsStepLeft);
@@ -519,6 +522,7 @@ void StatisticsWindow::refresh()
     m_best->setData(x, vectorOf(s.bestSoFar), true);
     m_misses->setData(x, vectorOf(s.misses), true);
     m_average->setData(vectorOf(s.averageX), vectorOf(s.averageOf12), true);
+    m_average100->setData(vectorOf(s.average100X), vectorOf(s.averageOf100), true);
     m_shownRows = s.rows;
     const int games = static_cast<int>(m_shownRows.size());
     const auto indexOf = [this](int row) {
@@ -586,7 +590,7 @@ void StatisticsWindow::applyRange(int from, int to)
     const QString shown = empty ? QStringLiteral("ゲームはありません")
                                           : QStringLiteral("%1 ゲームのうち %2 から %3 ゲーム目").arg(games).arg(from).arg(to);
     m_plot->setAccessibleDescription(
-        QStringLiteral("%1 の各ゲームのプレイ時間（点、左の軸、秒）、12回平均（橙の線）、ベストの推移（緑の段）、"
+        QStringLiteral("%1 の各ゲームのプレイ時間（点、左の軸、秒）、12回平均（橙の線）、100回平均（紫の線）、ベストの推移（緑の段）、"
                        "ミス（下の帯の棒）のグラフ。%2。")
             .arg(m_groupBox->currentText(), shown));
 }

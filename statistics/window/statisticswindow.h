@@ -93,6 +93,7 @@ private:
     QCPAxisRect* m_missRect = nullptr; // the strip of misses under the times
     QCPGraph* m_times = nullptr;
     QCPGraph* m_average = nullptr;
+    QCPGraph* m_average100 = nullptr;
     QCPGraph* m_best = nullptr;
     QCPGraph* m_misses = nullptr;
     QCPGraph* m_outliers = nullptr; // the times beyond the axis, on its edge

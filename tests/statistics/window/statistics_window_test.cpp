@@ -150,6 +150,8 @@ private slots:
     void unsavedGameAddsNothing();
     void clearEmptiesIt();
     void fullHistoryDropsItsOldestInTheChartToo();
+    void averageOf100FromThe100thGame_data();
+    void averageOf100FromThe100thGame();
     void timesAxisKeepsToTheBulk_data();
     void timesAxisKeepsToTheBulk();
     void rangeChoosesTheFiguresAndTheChart_data();
@@ -437,6 +439,44 @@ void StatisticsWindowTest::fullHistoryDropsItsOldestInTheChartToo()
         // The slowest game shown stays within the axis.
         QVERIFY(plot->yAxis->range().upper >= 60 + (kMaxHistoryRecords - 1) / 100.0);
     }
+}
+
+void StatisticsWindowTest::averageOf100FromThe100thGame_data()
+{
+    QTest::addColumn<int>("games");
+    QTest::newRow("99 games") << 99;
+    QTest::newRow("100 games") << 100;
+    QTest::newRow("130 games") << 130;
+}
+
+// Beside the average of 12, that of 100, ending at the figures' current one.
+void StatisticsWindowTest::averageOf100FromThe100thGame()
+{
+    QFETCH(int, games);
+    QList<int> times;
+    for (int i = 0; i < games; ++i)
+        times << 4000 + i * 37 % 1000;
+    Form1& w = shown(historyOf(times));
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QCPGraph* average = graphNamed(plot, QStringLiteral("100回平均"));
+    QVERIFY(average);
+    QCOMPARE(graphNamed(plot, QStringLiteral("12回平均"))->dataCount(), games - 11);
+    QCOMPARE(average->dataCount(), std::max(0, games - 99));
+    if (games < 100) {
+        QCOMPARE(figure(window, QStringLiteral("現在の100回平均")), QStringLiteral("—"));
+        return;
+    }
+    QCOMPARE(average->data()->at(0)->key, 100.0);
+    QCOMPARE(average->data()->at(average->dataCount() - 1)->key, double(games));
+    const double last = average->data()->at(average->dataCount() - 1)->value;
+    const int hundredths = qRound(last * 100);
+    QCOMPARE(figure(window, QStringLiteral("現在の100回平均")),
+             QStringLiteral("%1:%2:%3")
+                 .arg(hundredths / 6000)
+                 .arg(hundredths / 100 % 60, 2, 10, QLatin1Char('0'))
+                 .arg(hundredths % 100, 2, 10, QLatin1Char('0')));
 }
 
 void StatisticsWindowTest::timesAxisKeepsToTheBulk_data()
