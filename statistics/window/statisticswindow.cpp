@@ -328,6 +328,19 @@ void StatisticsWindow::makeChart(const QFont& face)
         axis->setTicker(whole);
     }
     addGraphs();
+    // The wheel zooms into the games and a drag runs along them; a double
+    // click goes back to the whole range.
+    m_plot->setInteractions(QCP::iRangeZoom | QCP::iRangeDrag);
+    for (QCPAxisRect* rect : {m_plot->axisRect(), m_missRect}) {
+        rect->setRangeDrag(Qt::Horizontal);
+        rect->setRangeZoom(Qt::Horizontal);
+        rect->setRangeDragAxes(rect->axis(QCPAxis::atBottom), nullptr);
+        rect->setRangeZoomAxes(rect->axis(QCPAxis::atBottom), nullptr);
+    }
+    connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this] {
+        m_plot->xAxis->setRange(m_span.first, m_span.second);
+        m_plot->replot(QCustomPlot::rpQueuedReplot);
+    });
     // The legend on a line of its own above the times, where it hides none
     // of them.
     m_plot->legend->setVisible(true);
@@ -568,6 +581,7 @@ void StatisticsWindow::applyRange(int from, int to)
     const int games = static_cast<int>(m_shownRows.size());
     const bool empty = from > games;
     const QCPRange keys(from - 0.5, to + 0.5);
+    m_span = {keys.lower, keys.upper};
     m_plot->xAxis->setRange(keys);
 
     const auto shownFrom = m_seconds.begin() + std::clamp(from - 1, 0, games);

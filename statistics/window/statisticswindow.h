@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class QComboBox;
@@ -98,6 +99,7 @@ private:
     QCPGraph* m_misses = nullptr;
     QCPGraph* m_outliers = nullptr; // the times beyond the axis, on its edge
     std::vector<double> m_seconds;  // of each game of the chart
+    std::pair<double, double> m_span{0.5, 1.5}; // the range's games, which a double click shows again
     QTimer* m_midnight = nullptr;
     qint64 m_clockOffset = 0; // of the window's clock from the system's, in ms
 };

@@ -162,6 +162,8 @@ private slots:
     void averagesSayHowTheyAreTaken();
     void legendStandsOutsideTheData_data();
     void legendStandsOutsideTheData();
+    void wheelAndDragMoveAlongTheGames_data();
+    void wheelAndDragMoveAlongTheGames();
     void hoveringAPointShowsItsRow();
     void savesThePicture();
     void closingTheGameEndsTheProgram();
@@ -711,6 +713,60 @@ void StatisticsWindowTest::legendStandsOutsideTheData()
     // Every entry whole, on the legend's line.
     for (int i = 0; i < plot->legend->itemCount(); ++i)
         QVERIFY(legend.contains(plot->legend->item(i)->outerRect()));
+}
+
+void StatisticsWindowTest::wheelAndDragMoveAlongTheGames_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<bool>("inStrip");
+    QTest::newRow("every game, over the times") << 0 << false;
+    QTest::newRow("every game, over the misses") << 0 << true;
+    QTest::newRow("the last 100, over the times") << 2 << false;
+}
+
+// The wheel zooms into the games, a drag runs along them, the times' axis
+// stays; a double click shows the range's games again.
+void StatisticsWindowTest::wheelAndDragMoveAlongTheGames()
+{
+    QFETCH(int, range);
+    QFETCH(bool, inStrip);
+    QList<int> times;
+    for (int i = 0; i < 300; ++i)
+        times << 4000 + i * 37 % 1000;
+    Form1& w = shown(historyOf(times));
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    window->findChild<QComboBox*>(QStringLiteral("range"))->setCurrentIndex(range);
+    auto* plot = window->findChild<QCustomPlot*>();
+    plot->replot();
+    const QCPRange span = plot->xAxis->range();
+    const QCPRange values = plot->yAxis->range();
+    QCPAxisRect* rect = inStrip ? plot->axisRects().last() : plot->axisRect();
+    const QPoint at = rect->rect().center();
+    const QPointF global = plot->mapToGlobal(QPointF(at));
+    QWheelEvent wheel(QPointF(at), global, QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                      false);
+    QApplication::sendEvent(plot, &wheel);
+    const QCPRange zoomed = plot->xAxis->range();
+    QVERIFY(zoomed.size() < span.size());
+    QVERIFY(span.contains(zoomed.lower) && span.contains(zoomed.upper));
+    QCOMPARE(plot->yAxis->range(), values);
+    QCOMPARE(plot->axisRects().last()->axis(QCPAxis::atBottom)->range(), zoomed);
+    // A drag to the right shows earlier games.
+    const QPoint to = at + QPoint(rect->width() / 10, 7);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), plot->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(plot, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), plot->mapToGlobal(QPointF(to)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(plot, &release);
+    QVERIFY(plot->xAxis->range().lower < zoomed.lower);
+    QCOMPARE(plot->xAxis->range().size(), zoomed.size());
+    QCOMPARE(plot->yAxis->range(), values);
+    QTest::mouseDClick(plot, Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(plot->xAxis->range(), span);
 }
 
 void StatisticsWindowTest::hoveringAPointShowsItsRow()
