@@ -367,16 +367,20 @@ void StatisticsWindow::addGraphs()
     m_times->setName(QStringLiteral("プレイ時間"));
     m_times->setLineStyle(QCPGraph::lsNone);
     m_times->setScatterStyle(QCPScatterStyle(dot(QColor(40, 90, 200), devicePixelRatioF())));
+    // The running averages thread through tens of thousands of points: a
+    // line a pixel wide is drawn in a fraction of a wider one's time.
     m_average = m_plot->addGraph();
     m_average->setName(QStringLiteral("12回平均"));
-    m_average->setPen(QPen(QColor(240, 140, 0), 2));
+    m_average->setPen(QPen(QColor(240, 140, 0), 1));
     m_average100 = m_plot->addGraph();
     m_average100->setName(QStringLiteral("100回平均"));
-    m_average100->setPen(QPen(QColor(130, 60, 170), 2));
+    m_average100->setPen(QPen(QColor(130, 60, 170), 1));
     m_best = m_plot->addGraph();
     m_best->setName(QStringLiteral("ベスト"));
     m_best->setLineStyle(QCPGraph::lsStepLeft);
     m_best->setPen(QPen(QColor(20, 150, 60), 2));
+    // Steps only, which smoothing would not change.
+    m_best->setAntialiased(false);
     m_outliers = m_plot->addGraph();
     m_outliers->setName(QStringLiteral("軸の外"));
     m_outliers->setLineStyle(QCPGraph::lsNone);
