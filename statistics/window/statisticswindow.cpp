@@ -695,7 +695,7 @@ void StatisticsWindow::saveImageAs()
     Export::saveImageAs(this, exportChart(), m_plot->toPixmap(m_plot->width(), m_plot->height()).toImage(), font());
 }
 
-// The games the chart shows: the group's, from the first in the range on.
+// The games of the range: the group's, from the first in the range to its last.
 Export::Chart StatisticsWindow::exportChart() const
 {
     Export::Chart chart;
@@ -704,8 +704,10 @@ Export::Chart StatisticsWindow::exportChart() const
         if (Statistics::inGroup(g, group()))
             chart.games.push_back(g);
     }
-    chart.first = std::max(0, static_cast<int>(std::ceil(m_plot->xAxis->range().lower)) - 1);
-    chart.end = std::max(chart.first, static_cast<int>(std::floor(m_plot->xAxis->range().upper)));
+    // The range's games, from its first to its last, however the chart is
+    // zoomed or dragged.
+    chart.first = std::max(0, static_cast<int>(std::ceil(m_span.first)) - 1);
+    chart.end = std::max(chart.first, static_cast<int>(std::floor(m_span.second)));
     chart.group = m_groupBox->currentText();
     chart.range = m_rangeBox->currentText();
     chart.today = now().date();

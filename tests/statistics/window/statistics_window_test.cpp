@@ -166,6 +166,8 @@ private slots:
     void wheelAndDragMoveAlongTheGames();
     void hoveringAPointShowsItsRow();
     void savesThePicture();
+    void savesTheRangesGamesAsCsv_data();
+    void savesTheRangesGamesAsCsv();
     void closingTheGameEndsTheProgram();
     void japaneseTextsInAJapaneseFace();
     void fitsBesideTheGameWindow();
@@ -809,6 +811,61 @@ void StatisticsWindowTest::savesThePicture()
     // The chart under a line of its group, range and figures.
     QCOMPARE(image.width(), qRound(plot->width() * plot->devicePixelRatioF()));
     QVERIFY(image.height() > qRound(plot->height() * plot->devicePixelRatioF()));
+}
+
+void StatisticsWindowTest::savesTheRangesGamesAsCsv_data()
+{
+    QTest::addColumn<int>("range");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<bool>("zoomed");
+    QTest::addColumn<QStringList>("days");
+    const QDate none;
+    QTest::newRow("every game") << 0 << none << none << false
+                                << QStringList{"2026-12-20", "2026-12-20", "2026-12-21", "2026-12-22", "2026-12-22",
+                                               "2026-12-23"};
+    QTest::newRow("a span that ends before the last game")
+        << 4 << QDate(2026, 12, 21) << QDate(2026, 12, 22) << false
+        << QStringList{"2026-12-21", "2026-12-22", "2026-12-22"};
+    QTest::newRow("a span, the chart zoomed into it")
+        << 4 << QDate(2026, 12, 20) << QDate(2026, 12, 21) << true << QStringList{"2026-12-20", "2026-12-20", "2026-12-21"};
+}
+
+// The CSV holds the range's games, from its first to its last, however the
+// chart is zoomed.
+void StatisticsWindowTest::savesTheRangesGamesAsCsv()
+{
+    QFETCH(int, range);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(bool, zoomed);
+    QFETCH(QStringList, days);
+    Form1& w = shown();
+    auto* window = opened(w);
+    QVERIFY(window);
+    groupBox(window)->setCurrentText(QStringLiteral("すべて"));
+    if (from.isValid()) {
+        window->findChild<QDateEdit*>(QStringLiteral("from"))->setDate(from);
+        window->findChild<QDateEdit*>(QStringLiteral("to"))->setDate(to);
+    }
+    window->findChild<QComboBox*>(QStringLiteral("range"))->setCurrentIndex(range);
+    auto* plot = window->findChild<QCustomPlot*>();
+    if (zoomed)
+        plot->xAxis->setRange(1.5, 2.5);
+    const QString path = m_folder->path(QStringLiteral("games.csv"));
+    QTimer::singleShot(0, window, [path] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    window->findChild<QPushButton*>(QStringLiteral("saveCsv"))->click();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), days.size() + 1);
+    for (int i = 0; i < days.size(); ++i)
+        QVERIFY2(lines[i + 1].contains(days[i]), qPrintable(lines[i + 1]));
 }
 
 void StatisticsWindowTest::closingTheGameEndsTheProgram()
