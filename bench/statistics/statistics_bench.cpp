@@ -178,14 +178,14 @@ int main(int argc, char* argv[])
     Bench::result(QStringLiteral("Statistics window, open to first paint, first time (%1, %2 records)")
                       .arg(platform)
                       .arg(kMaxHistoryRecords),
-                  Bench::ms(first), QStringLiteral("≤ 150 ms"), first <= 150);
+                  Bench::ms(first), QStringLiteral("≤ 50 ms"), first <= 50);
     Bench::result(QStringLiteral("Statistics window, open to first paint, again (%1)").arg(platform),
                   QStringLiteral("median %1 (max %2)").arg(Bench::ms(Bench::median(again)), Bench::ms(Bench::maximum(again))),
-                  QStringLiteral("≤ 150 ms"), Bench::maximum(again) <= 150);
+                  QStringLiteral("median ≤ 33 ms (two frames)"), Bench::median(again) <= 33);
     Bench::result(QStringLiteral("All clear with the statistics window open, figures and chart (%1)").arg(platform),
                   QStringLiteral("median %1 more than with it closed (%2 to the chart painted)")
                       .arg(Bench::ms(added), Bench::ms(Bench::median(withWindow))),
-                  QStringLiteral("≤ 16 ms"), added <= 16);
+                  QStringLiteral("≤ 8 ms more"), added <= 8);
     const qint64 openKiB =
         std::max((open.heap - before.heap) / 1024, open.memory.anonymousKiB - before.memory.anonymousKiB);
     const qint64 leftKiB =
