@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace Statistics {
@@ -43,29 +45,74 @@ qint64 trimmedAverage(std::span<const qint32> times)
     return trimmedOfSorted(sorted, sum, trimmedPerSide(static_cast<int>(sorted.size())));
 }
 
-Averages averagesOf(std::span<const qint32> times, int count)
+namespace {
+
+// The few times of a window that come first by `Before` (the smallest or the
+// largest), sorted: at least `trim` of them and a reserve of more, so that a
+// time leaving from among them seldom has the window read again.
+template <typename Before>
+class Extremes {
+public:
+    explicit Extremes(int trim) : m_trim(static_cast<size_t>(trim)), m_most(4 * m_trim) { m_kept.reserve(m_most + 1); }
+
+    void rescan(const qint32* window, int count)
+    {
+        m_kept.clear();
+        for (int i = 0; i < count; ++i) {
+            if (m_kept.size() < m_most || Before{}(window[i], m_kept.back()))
+                insert(window[i]);
+        }
+    }
+    // The window slid: `out` left, `in` came; `window` is the new one.
+    void slide(qint32 out, qint32 in, const qint32* window, int count)
+    {
+        // Those kept are the first of the window by Before, equals in any order.
+        if (!Before{}(m_kept.back(), out))
+            m_kept.erase(std::find(m_kept.begin(), m_kept.end(), out));
+        if (m_kept.size() < m_trim)
+            rescan(window, count);
+        else if (!Before{}(m_kept.back(), in))
+            insert(in);
+    }
+    // The sum of the first `trim`.
+    qint64 sum() const
+    {
+        qint64 sum = 0;
+        for (size_t i = 0; i < m_trim; ++i)
+            sum += m_kept[i];
+        return sum;
+    }
+
+private:
+    void insert(qint32 time)
+    {
+        m_kept.push_back(time);
+        size_t i = m_kept.size() - 1;
+        for (; i > 0 && Before{}(time, m_kept[i - 1]); --i)
+            m_kept[i] = m_kept[i - 1];
+        m_kept[i] = time;
+        if (m_kept.size() > m_most)
+            m_kept.pop_back();
+    }
+
+    size_t m_trim;
+    size_t m_most;
+    std::vector<qint32> m_kept;
+};
+
+// Calls note(sum, end) for every window of `count` times with the sum of
+// the times its average keeps, `end` one past its last; count at least 3 and
+// at most the times.
+template <typename Note>
+void eachKeptSum(std::span<const qint32> times, int count, Note&& note)
 {
-    Averages a;
-    if (count < 3 || times.size() < static_cast<size_t>(count))
-        return a;
     const int trim = trimmedPerSide(count);
-    // The average of the window that ends before `end`.
-    const auto note = [&a, &times](qint64 value, size_t end) {
-        if (end == times.size()) {
-            a.bestBefore = a.best;
-            a.current = value;
-        }
-        if (!a.best || value < *a.best) {
-            a.best = value;
-            a.bestEnd = static_cast<int>(end) - 1;
-        }
-    };
     qint64 sum = 0;
     for (size_t i = 0; i < static_cast<size_t>(count); ++i)
         sum += times[i];
     if (trim == 1 && count <= 12) {
         // A scan of a dozen times for the best and the worst costs less
-        // than keeping them sorted.
+        // than keeping them.
         for (size_t end = static_cast<size_t>(count);; ++end) {
             const qint32* window = times.data() + end - static_cast<size_t>(count);
             qint32 low = window[0];
@@ -74,39 +121,65 @@ Averages averagesOf(std::span<const qint32> times, int count)
                 low = std::min(low, window[i]);
                 high = std::max(high, window[i]);
             }
-            note(roundedQuotient(sum - low - high, count - 2), end);
+            note(sum - low - high, end);
             if (end == times.size())
                 break;
             sum += static_cast<qint64>(times[end]) - window[0];
         }
-        return a;
+        return;
     }
-    // The window kept sorted as it slides: one insertion and one removal a
-    // game, so a history of tens of thousands costs a few milliseconds.
-    std::vector<qint32> window(times.begin(), times.begin() + count);
-    std::sort(window.begin(), window.end());
+    // Only the few smallest and largest of the window matter, not its order.
+    Extremes<std::less<>> smallest(trim);
+    Extremes<std::greater<>> largest(trim);
+    smallest.rescan(times.data(), count);
+    largest.rescan(times.data(), count);
     for (size_t end = static_cast<size_t>(count);; ++end) {
-        note(trimmedOfSorted(window, sum, trim), end);
+        note(sum - smallest.sum() - largest.sum(), end);
         if (end == times.size())
             break;
         const qint32 out = times[end - static_cast<size_t>(count)];
         const qint32 in = times[end];
-        // The new time slides from the leaving one's place to its own, as
-        // in an insertion sort: a short walk whose branches predict well.
-        qint32* const first = window.data();
-        qint32* const last = first + count - 1;
-        qint32* place = std::lower_bound(first, last + 1, out);
-        if (in > out) {
-            for (; place != last && place[1] < in; ++place)
-                place[0] = place[1];
-        } else {
-            for (; place != first && place[-1] > in; --place)
-                place[0] = place[-1];
-        }
-        *place = in;
+        const qint32* window = times.data() + end + 1 - static_cast<size_t>(count);
+        smallest.slide(out, in, window, count);
+        largest.slide(out, in, window, count);
         sum += static_cast<qint64>(in) - out;
     }
+}
+
+} // namespace
+
+Averages averagesOf(std::span<const qint32> times, int count)
+{
+    Averages a;
+    if (count < 3 || times.size() < static_cast<size_t>(count))
+        return a;
+    const qint64 kept = count - 2 * trimmedPerSide(count);
+    // An average is below the best when 2 * sum + kept < 2 * kept * best:
+    // no division but for a new best.
+    qint64 bestBound = std::numeric_limits<qint64>::max();
+    eachKeptSum(times, count, [&](qint64 sum, size_t end) {
+        if (end == times.size()) {
+            a.bestBefore = a.best;
+            a.current = roundedQuotient(sum, kept);
+        }
+        if (2 * sum + kept < bestBound) {
+            a.best = roundedQuotient(sum, kept);
+            a.bestEnd = static_cast<int>(end) - 1;
+            bestBound = 2 * kept * *a.best;
+        }
+    });
     return a;
+}
+
+std::vector<qint64> everyAverage(std::span<const qint32> times, int count)
+{
+    std::vector<qint64> averages;
+    if (count < 3 || times.size() < static_cast<size_t>(count))
+        return averages;
+    averages.reserve(times.size() - static_cast<size_t>(count) + 1);
+    const qint64 kept = count - 2 * trimmedPerSide(count);
+    eachKeptSum(times, count, [&averages, kept](qint64 sum, size_t) { averages.push_back(roundedQuotient(sum, kept)); });
+    return averages;
 }
 
 std::vector<NewBest> newBests(std::span<const qint32> times, std::span<const int> counts)
@@ -128,19 +201,17 @@ std::vector<NewBest> newBests(std::span<const qint32> times, std::span<const int
 
 std::optional<Spread> spreadOf(std::span<const qint32> times)
 {
+    std::vector<qint32> part(times.begin(), times.end());
+    return spreadReordering(part);
+}
+
+std::optional<Spread> spreadReordering(std::span<qint32> times)
+{
     if (times.empty())
         return std::nullopt;
-    // Only the middle is wanted in order: a partition, not a sort, keeps a
-    // full history's figures within a few milliseconds.
-    std::vector<qint32> part(times.begin(), times.end());
-    const size_t n = part.size();
-    const auto middle = part.begin() + static_cast<std::ptrdiff_t>(n / 2);
-    std::nth_element(part.begin(), middle, part.end());
+    const size_t n = times.size();
     Spread s;
-    s.median = *middle;
-    if (n % 2 == 0)
-        s.median = roundedQuotient(static_cast<qint64>(*std::max_element(part.begin(), middle)) + *middle, 2);
-    s.worst = *std::max_element(middle, part.end());
+    // The deviation before the partition: the sums in the games' order.
     if (n >= 2) {
         double mean = 0;
         for (qint32 t : times)
@@ -151,6 +222,14 @@ std::optional<Spread> spreadOf(std::span<const qint32> times)
             squares += (t - mean) * (t - mean);
         s.deviation = std::sqrt(squares / static_cast<double>(n - 1));
     }
+    // Only the middle is wanted in order: a partition, not a sort, keeps a
+    // full history's figures within a few milliseconds.
+    const auto middle = times.begin() + static_cast<std::ptrdiff_t>(n / 2);
+    std::nth_element(times.begin(), middle, times.end());
+    s.median = *middle;
+    if (n % 2 == 0)
+        s.median = roundedQuotient(static_cast<qint64>(*std::max_element(times.begin(), middle)) + *middle, 2);
+    s.worst = *std::max_element(middle, times.end());
     return s;
 }
 

@@ -28,6 +28,9 @@ struct Averages {
     int bestEnd = -1;                    // the index of the last time of the best, the earliest of equals
 };
 Averages averagesOf(std::span<const qint32> times, int count);
+// The average of every `count` consecutive times in order, from the first
+// full one on; none when there are fewer times or count is below 3.
+std::vector<qint64> everyAverage(std::span<const qint32> times, int count);
 
 // A best that the last of `times` set: a single time (count 1) or an
 // average of `count`, with the best it beat. Only a best that beat one
@@ -47,6 +50,8 @@ struct Spread {
     std::optional<double> deviation;      // of the sample (n - 1), in hundredths; needs two times
 };
 std::optional<Spread> spreadOf(std::span<const qint32> times);
+// The same, with `times` reordered in place of a copy.
+std::optional<Spread> spreadReordering(std::span<qint32> times);
 
 // The share of `times` that `time` is at least as fast as, in percent (100
 // for the fastest of all); nothing without times.

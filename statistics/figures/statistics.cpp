@@ -159,6 +159,7 @@ Figures figures(const std::vector<Game>& games, Group group, const QDate& today)
 {
     Figures f;
     std::vector<qint32> times;
+    times.reserve(games.size());
     qint64 timeSum = 0;
     qint64 missSum = 0;
     for (const Game& game : games) {
@@ -199,13 +200,14 @@ Figures figures(const std::vector<Game>& games, Group group, const QDate& today)
     average(12, f.currentOf12, f.bestOf12);
     average(50, f.currentOf50, f.bestOf50);
     average(100, f.currentOf100, f.bestOf100);
-    if (const auto spread = spreadOf(times)) {
+    if (!times.empty())
+        f.newestPercentile = percentileOf(times, times.back());
+    // The last use of the times: the spread may reorder them.
+    if (const auto spread = spreadReordering(times)) {
         f.median = spread->median;
         f.worst = spread->worst;
         f.deviation = spread->deviation;
     }
-    if (!times.empty())
-        f.newestPercentile = percentileOf(times, times.back());
     return f;
 }
 
@@ -331,45 +333,39 @@ QString unreadableText(int count)
 Series series(const std::vector<Game>& games, Group group)
 {
     Series s;
+    const auto count = group == Group::All
+        ? games.size()
+        : static_cast<size_t>(std::count_if(games.begin(), games.end(),
+                                            [group](const Game& game) { return inGroup(game, group); }));
     std::vector<qint32> times;
+    times.reserve(count);
+    s.x.reserve(count);
+    s.seconds.reserve(count);
+    s.bestSoFar.reserve(count);
+    s.misses.reserve(count);
+    s.rows.reserve(count);
     qint32 best = 0;
-    // The last 100 times kept sorted as they slide: a running average of
-    // 100 for tens of thousands of games in a millisecond or two.
-    constexpr int kLong = 100;
-    const int trim = trimmedPerSide(kLong);
-    std::vector<qint32> window;
-    window.reserve(kLong + 1);
-    qint64 sum = 0;
     for (const Game& game : games) {
         if (!inGroup(game, group))
             continue;
         times.push_back(game.time);
-        window.insert(std::upper_bound(window.begin(), window.end(), game.time), game.time);
-        sum += game.time;
-        if (window.size() > static_cast<size_t>(kLong)) {
-            const qint32 out = times[times.size() - kLong - 1];
-            window.erase(std::lower_bound(window.begin(), window.end(), out));
-            sum -= out;
-        }
         best = times.size() == 1 ? game.time : std::min(best, game.time);
-        const double x = static_cast<double>(times.size());
-        s.x.push_back(x);
+        s.x.push_back(static_cast<double>(times.size()));
         s.seconds.push_back(game.time / 100.0);
         s.bestSoFar.push_back(best / 100.0);
         s.misses.push_back(game.misses);
         s.rows.push_back(game.row);
-        if (times.size() >= 12) {
-            s.averageX.push_back(x);
-            s.averageOf12.push_back(trimmedMean(times.data() + times.size() - 12, 12) / 100.0);
-        }
-        if (window.size() == static_cast<size_t>(kLong)) {
-            qint64 kept = sum;
-            for (size_t i = 0; i < static_cast<size_t>(trim); ++i)
-                kept -= static_cast<qint64>(window[i]) + window[kLong - 1 - i];
-            s.average100X.push_back(x);
-            s.averageOf100.push_back(roundedQuotient(kept, kLong - 2 * trim) / 100.0);
-        }
     }
+    // The running averages, each from its first full window on.
+    const auto running = [&times, &s](int length, std::vector<double>& xs, std::vector<double>& seconds) {
+        const std::vector<qint64> averages = everyAverage(times, length);
+        xs.assign(s.x.end() - static_cast<std::ptrdiff_t>(averages.size()), s.x.end());
+        seconds.reserve(averages.size());
+        for (qint64 a : averages)
+            seconds.push_back(a / 100.0);
+    };
+    running(12, s.averageX, s.averageOf12);
+    running(100, s.average100X, s.averageOf100);
     return s;
 }
 

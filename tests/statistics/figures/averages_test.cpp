@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -35,6 +36,8 @@ private slots:
     void trimmed();
     void sliding_data();
     void sliding();
+    void everyWindow_data();
+    void everyWindow();
     void bestBefore();
     void newBests_data();
     void newBests();
@@ -101,6 +104,43 @@ void AveragesTest::sliding()
     QCOMPARE(a.best, best);
     QCOMPARE(a.bestEnd, bestEnd);
     QVERIFY(!averagesOf(Times(static_cast<size_t>(count - 1), 100), count).current);
+}
+
+void AveragesTest::everyWindow_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<Times>("times");
+    Times ties, few, rising, falling, same, swings;
+    quint32 x = 777;
+    for (int i = 0; i < 600; ++i) {
+        x = x * 1103515245u + 12345u;
+        ties.push_back(static_cast<qint32>(2000 + (x >> 16) % 300));
+        few.push_back(static_cast<qint32>((x >> 16) % 3));
+        rising.push_back(1000 + i);
+        falling.push_back(9000 - 2 * i);
+        same.push_back(4200);
+        // Long runs up and down, so the fastest and the slowest keep leaving.
+        swings.push_back(3000 + (i / 150 % 2 == 0 ? i % 150 : 150 - i % 150) * 7 + static_cast<qint32>((x >> 16) % 5));
+    }
+    const std::pair<const char*, Times> runs[] = {{"ties", ties},       {"three values", few}, {"rising", rising},
+                                                  {"falling", falling}, {"all equal", same},   {"swings", swings}};
+    for (int count : {3, 5, 12, 13, 50, 100, 250}) {
+        for (const auto& [name, times] : runs)
+            QTest::newRow(qPrintable(QStringLiteral("%1 of %2").arg(QLatin1StringView(name)).arg(count))) << count << times;
+    }
+}
+
+// Each window's average, in order, as that window sorted apart gives it.
+void AveragesTest::everyWindow()
+{
+    QFETCH(int, count);
+    QFETCH(Times, times);
+    const std::vector<qint64> averages = everyAverage(times, count);
+    QCOMPARE(averages.size(), times.size() - static_cast<size_t>(count) + 1);
+    for (size_t from = 0; from < averages.size(); ++from)
+        QCOMPARE(averages[from], slowAverage(times, from, count));
+    QVERIFY(everyAverage(Times(static_cast<size_t>(count - 1), 100), count).empty());
+    QVERIFY(everyAverage(times, 2).empty());
 }
 
 // The last average that sets a best names the best it beat; one that does
@@ -175,6 +215,20 @@ void AveragesTest::spread()
     else
         QVERIFY2(s->deviation && std::abs(*s->deviation - deviation) < 0.01, qPrintable(QString::number(*s->deviation)));
     QVERIFY(!spreadOf({}));
+    // In place, the same figures to the last bit.
+    Times reordered = times;
+    const auto r = spreadReordering(reordered);
+    QVERIFY(r);
+    QCOMPARE(r->median, s->median);
+    QCOMPARE(r->worst, s->worst);
+    QCOMPARE(r->deviation.has_value(), s->deviation.has_value());
+    if (s->deviation)
+        QCOMPARE(std::memcmp(&*r->deviation, &*s->deviation, sizeof(double)), 0);
+    std::sort(reordered.begin(), reordered.end());
+    Times sorted = times;
+    std::sort(sorted.begin(), sorted.end());
+    QCOMPARE(reordered, sorted);
+    QVERIFY(!spreadReordering({}));
 }
 
 void AveragesTest::percentile()
