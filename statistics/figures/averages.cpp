@@ -53,13 +53,13 @@ namespace {
 template <typename Before>
 class Extremes {
 public:
-    explicit Extremes(int trim) : m_trim(static_cast<size_t>(trim)), m_most(4 * m_trim) { m_kept.reserve(m_most + 1); }
+    explicit Extremes(int trim) : m_trim(static_cast<size_t>(trim)), m_most(2 * m_trim), m_kept(m_most + 1) {}
 
     void rescan(const qint32* window, int count)
     {
-        m_kept.clear();
+        m_size = 0;
         for (int i = 0; i < count; ++i) {
-            if (m_kept.size() < m_most || Before{}(window[i], m_kept.back()))
+            if (m_size < m_most || Before{}(window[i], m_kept[m_size - 1]))
                 insert(window[i]);
         }
     }
@@ -67,11 +67,18 @@ public:
     void slide(qint32 out, qint32 in, const qint32* window, int count)
     {
         // Those kept are the first of the window by Before, equals in any order.
-        if (!Before{}(m_kept.back(), out))
-            m_kept.erase(std::find(m_kept.begin(), m_kept.end(), out));
-        if (m_kept.size() < m_trim)
-            rescan(window, count);
-        else if (!Before{}(m_kept.back(), in))
+        if (!Before{}(m_kept[m_size - 1], out)) {
+            size_t i = 0;
+            while (m_kept[i] != out)
+                ++i;
+            for (--m_size; i < m_size; ++i)
+                m_kept[i] = m_kept[i + 1];
+            if (m_size < m_trim) {
+                rescan(window, count);
+                return;
+            }
+        }
+        if (!Before{}(m_kept[m_size - 1], in))
             insert(in);
     }
     // The sum of the first `trim`.
@@ -86,18 +93,18 @@ public:
 private:
     void insert(qint32 time)
     {
-        m_kept.push_back(time);
-        size_t i = m_kept.size() - 1;
+        size_t i = m_size;
         for (; i > 0 && Before{}(time, m_kept[i - 1]); --i)
             m_kept[i] = m_kept[i - 1];
         m_kept[i] = time;
-        if (m_kept.size() > m_most)
-            m_kept.pop_back();
+        if (m_size < m_most)
+            ++m_size;
     }
 
     size_t m_trim;
     size_t m_most;
-    std::vector<qint32> m_kept;
+    std::vector<qint32> m_kept; // the first m_size of them, one spare for an insertion
+    size_t m_size = 0;
 };
 
 // Calls note(sum, end) for every window of `count` times with the sum of
