@@ -62,6 +62,9 @@ public:
             if (m_size < m_most || Before{}(window[i], m_kept[m_size - 1]))
                 insert(window[i]);
         }
+        m_sum = 0;
+        for (size_t i = 0; i < m_trim; ++i)
+            m_sum += m_kept[i];
     }
     // The window slid: `out` left, `in` came; `window` is the new one.
     void slide(qint32 out, qint32 in, const qint32* window, int count)
@@ -71,24 +74,23 @@ public:
             size_t i = 0;
             while (m_kept[i] != out)
                 ++i;
-            for (--m_size; i < m_size; ++i)
-                m_kept[i] = m_kept[i + 1];
-            if (m_size < m_trim) {
+            if (m_size <= m_trim) {
                 rescan(window, count);
                 return;
             }
+            if (i < m_trim)
+                m_sum += static_cast<qint64>(m_kept[m_trim]) - out;
+            for (--m_size; i < m_size; ++i)
+                m_kept[i] = m_kept[i + 1];
         }
-        if (!Before{}(m_kept[m_size - 1], in))
+        if (!Before{}(m_kept[m_size - 1], in)) {
+            if (Before{}(in, m_kept[m_trim - 1]))
+                m_sum += static_cast<qint64>(in) - m_kept[m_trim - 1];
             insert(in);
+        }
     }
     // The sum of the first `trim`.
-    qint64 sum() const
-    {
-        qint64 sum = 0;
-        for (size_t i = 0; i < m_trim; ++i)
-            sum += m_kept[i];
-        return sum;
-    }
+    qint64 sum() const { return m_sum; }
 
 private:
     void insert(qint32 time)
@@ -105,6 +107,7 @@ private:
     size_t m_most;
     std::vector<qint32> m_kept; // the first m_size of them, one spare for an insertion
     size_t m_size = 0;
+    qint64 m_sum = 0; // of the first m_trim
 };
 
 // Calls note(sum, end) for every window of `count` times with the sum of
