@@ -386,8 +386,9 @@ void StatisticsWindow::addGraphs()
     m_outliers->setLineStyle(QCPGraph::lsNone);
     const QColor red(200, 40, 40);
     m_outliers->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDiamond, red, red, 6));
-    // The bars' width follows the games a pixel shows.
-    connect(m_plot, &QCustomPlot::beforeReplot, this, [this] {
+    // The bars' width follows the games a pixel shows: once the layout is
+    // done, which a resize changes only then.
+    connect(m_plot, &QCustomPlot::afterLayout, this, [this] {
         const double perGame = std::abs(m_plot->xAxis->coordToPixel(1) - m_plot->xAxis->coordToPixel(0));
         QPen pen(QColor(230, 120, 90, 130), std::clamp(perGame * 0.6, 1.0, 16.0));
         pen.setCapStyle(Qt::FlatCap);

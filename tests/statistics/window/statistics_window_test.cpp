@@ -180,6 +180,7 @@ private slots:
     void todayTurnsAtMidnight();
     void screenReadersReadEveryFiguresValue();
     void screenReadersHearWhatTheChartShows();
+    void missBarsFollowAResize();
     void copiesTheFigures();
     void missingModuleIsSaid();
 
@@ -1140,6 +1141,31 @@ void StatisticsWindowTest::screenReadersHearWhatTheChartShows()
     groupBox(window)->setCurrentText(QStringLiteral("すべて"));
     QVERIFY2(chart->text(QAccessible::Description).contains(QStringLiteral("すべて の")), qPrintable(description));
     QVERIFY(chart->text(QAccessible::Description).contains(QStringLiteral("6 ゲーム")));
+}
+
+// The misses' bars are as wide as a part of a game's room, after a resize too.
+void StatisticsWindowTest::missBarsFollowAResize()
+{
+    QList<int> times, misses;
+    for (int i = 0; i < 60; ++i) {
+        times << 4000 + i * 10;
+        misses << i % 4;
+    }
+    Form1& w = shown(historyOf(times, misses));
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QCPGraph* bars = graphNamed(plot, QStringLiteral("ミス"));
+    const auto expected = [plot] {
+        const double perGame = std::abs(plot->xAxis->coordToPixel(1) - plot->xAxis->coordToPixel(0));
+        return std::clamp(perGame * 0.6, 1.0, 16.0);
+    };
+    plot->replot();
+    QCOMPARE(bars->pen().widthF(), expected());
+    const double before = bars->pen().widthF();
+    window->resize(window->width() * 3 / 2, window->height());
+    QTRY_VERIFY(bars->pen().widthF() > before);
+    QCOMPARE(bars->pen().widthF(), expected());
 }
 
 // Ctrl+C: the group, then each figure's name and value, a tab between.
