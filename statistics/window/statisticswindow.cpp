@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "statisticswindow.h"
 
+#include "days.h"
 #include "export.h"
 #include "statisticsplacement.h"
 
@@ -143,6 +144,7 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     layout->addWidget(m_plot, 1);
 
     connect(m_groupBox, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
+    connect(m_viewBox, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(m_rangeBox, &QComboBox::currentIndexChanged, this, [this] {
         showRangeChoice();
         refresh();
@@ -246,6 +248,14 @@ QHBoxLayout* StatisticsWindow::makeChoices()
     choices->addWidget(m_from);
     choices->addWidget(m_spanDash);
     choices->addWidget(m_to);
+    // What the chart shows, without a label of its own: the window stays
+    // narrow enough to stand beside the game.
+    m_viewBox = new QComboBox(this);
+    m_viewBox->setObjectName(QStringLiteral("view"));
+    m_viewBox->addItems({QStringLiteral("推移"), QStringLiteral("日ごと"), QStringLiteral("分布")});
+    m_viewBox->setAccessibleName(QStringLiteral("グラフ"));
+    m_viewBox->setToolTip(QStringLiteral("グラフ: ゲームごとの推移、日ごと、プレイ時間の分布"));
+    choices->addWidget(m_viewBox);
     choices->addStretch();
     choices->addWidget(m_saveCsv);
     choices->addWidget(m_save);
@@ -327,7 +337,15 @@ void StatisticsWindow::makeChart(const QFont& face)
         whole->setTickCount(axis == missY ? 2 : 8);
         axis->setTicker(whole);
     }
+    m_gameTicker = m_plot->xAxis->ticker();
+    m_stripGameTicker = missX->ticker();
+    QSharedPointer<QCPAxisTickerDateTime> dates(new QCPAxisTickerDateTime);
+    dates->setDateTimeFormat(QStringLiteral("yyyy/M/d"));
+    dates->setTickCount(5);
+    m_dateTicker = dates;
+    m_timeTicker.reset(new QCPAxisTicker);
     addGraphs();
+    addOtherViews();
     // The wheel zooms into the games and a drag runs along them; a double
     // click goes back to the whole range.
     m_plot->setInteractions(QCP::iRangeZoom | QCP::iRangeDrag);
@@ -338,7 +356,7 @@ void StatisticsWindow::makeChart(const QFont& face)
         rect->setRangeZoomAxes(rect->axis(QCPAxis::atBottom), nullptr);
     }
     connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this] {
-        m_plot->xAxis->setRange(m_span.first, m_span.second);
+        m_plot->xAxis->setRange(m_reset.first, m_reset.second);
         m_plot->replot(QCustomPlot::rpQueuedReplot);
     });
     // The legend on a line of its own above the times, where it hides none
@@ -347,7 +365,9 @@ void StatisticsWindow::makeChart(const QFont& face)
     m_plot->legend->setFont(face);
     m_plot->legend->setBorderPen(Qt::NoPen);
     m_plot->legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
-    m_plot->legend->setMargins(QMargins(2, 0, 2, 0));
+    // The entries' widths are rounded each: room for them to add up to a
+    // few pixels more than the line's.
+    m_plot->legend->setMargins(QMargins(2, 0, 5, 0));
     m_plot->plotLayout()->insertRow(0);
     m_plot->plotLayout()->addElement(0, 0, m_plot->legend);
     m_plot->plotLayout()->setRowStretchFactor(0, 0.001);
@@ -394,6 +414,49 @@ void StatisticsWindow::addGraphs()
         pen.setCapStyle(Qt::FlatCap);
         m_misses->setPen(pen);
     });
+}
+
+// The days' best and mean above, their games in the strip; the bins of the
+// play times with the newest game and the average of 12 over them. Bars are
+// as wide as a day or a bin in the axis' own units: they follow a resize.
+void StatisticsWindow::addOtherViews()
+{
+    QCPAxisRect* strip = m_missRect;
+    // In the legend only while their view is shown.
+    m_plot->setAutoAddPlottableToLegend(false);
+    m_dayBest = m_plot->addGraph();
+    m_dayBest->setName(QStringLiteral("その日のベスト"));
+    m_dayBest->setPen(QPen(QColor(20, 150, 60), 1.5));
+    // A day between two without games is a point of its own.
+    m_dayBest->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 4));
+    m_dayMean = m_plot->addGraph();
+    m_dayMean->setName(QStringLiteral("その日の平均"));
+    m_dayMean->setPen(QPen(QColor(40, 90, 200), 1.5));
+    m_dayMean->setScatterStyle(QCPScatterStyle(QCPScatterStyle::ssDisc, 4));
+    m_dayGames = new QCPBars(strip->axis(QCPAxis::atBottom), strip->axis(QCPAxis::atLeft));
+    m_dayGames->setName(QStringLiteral("ゲーム数"));
+    m_dayGames->setWidth(0.7 * 86400);
+    m_dayGames->setPen(Qt::NoPen);
+    m_dayGames->setBrush(QColor(90, 140, 200, 160));
+    m_bins = new QCPBars(m_plot->xAxis, m_plot->yAxis);
+    m_bins->setName(QStringLiteral("ゲーム数"));
+    m_bins->setPen(QPen(QColor(40, 90, 200)));
+    m_bins->setBrush(QColor(90, 140, 200, 120));
+    m_newestMark = m_plot->addGraph();
+    m_newestMark->setName(QStringLiteral("最新のゲーム"));
+    m_newestMark->setPen(QPen(QColor(200, 40, 40), 2));
+    m_averageMark = m_plot->addGraph();
+    m_averageMark->setName(QStringLiteral("現在の12回平均"));
+    m_averageMark->setPen(QPen(QColor(240, 140, 0), 2, Qt::DashLine));
+    for (QCPAbstractPlottable* p : std::initializer_list<QCPAbstractPlottable*>{
+             m_dayBest, m_dayMean, m_dayGames, m_bins, m_newestMark, m_averageMark})
+        p->setVisible(false);
+    m_plot->setAutoAddPlottableToLegend(true);
+}
+
+StatisticsWindow::View StatisticsWindow::view() const
+{
+    return static_cast<View>(std::clamp(m_viewBox->currentIndex(), 0, 2));
 }
 
 StatisticsWindow::~StatisticsWindow() = default;
@@ -553,6 +616,7 @@ void StatisticsWindow::refresh()
     else
         applyRange(std::max(1, games - (r.kind == Kind::Last1000 ? 1000 : r.kind == Kind::Last100 ? 100 : games) + 1),
                    games);
+    showView(f.currentOf12);
     // A hidden chart is drawn when it is first shown, at its size then.
     if (m_plot->isVisible())
         m_plot->replot();
@@ -587,6 +651,8 @@ void StatisticsWindow::applyRange(int from, int to)
     const bool empty = from > games;
     const QCPRange keys(from - 0.5, to + 0.5);
     m_span = {keys.lower, keys.upper};
+    m_reset = m_span;
+    m_shownGames = {from, to};
     m_plot->xAxis->setRange(keys);
 
     const auto shownFrom = m_seconds.begin() + std::clamp(from - 1, 0, games);
@@ -612,6 +678,158 @@ void StatisticsWindow::applyRange(int from, int to)
         QStringLiteral("%1 の各ゲームのプレイ時間（点、左の軸、秒）、12回平均（橙の線）、100回平均（紫の線）、ベストの推移（緑の段）、"
                        "ミス（下の帯の棒）のグラフ。%2。")
             .arg(m_groupBox->currentText(), shown));
+}
+
+// The graphs, the legend and the axes of the view chosen; the series of the
+// days and the bins are made only while their view is shown.
+void StatisticsWindow::showView(const std::optional<qint64>& currentOf12)
+{
+    const View v = view();
+    const std::initializer_list<QCPAbstractPlottable*> games{m_misses, m_times, m_average, m_average100, m_best, m_outliers};
+    const std::initializer_list<QCPAbstractPlottable*> days{m_dayBest, m_dayMean, m_dayGames};
+    const std::initializer_list<QCPAbstractPlottable*> spread{m_bins, m_newestMark, m_averageMark};
+    const auto& shown = v == View::Days ? days : v == View::Spread ? spread : games;
+    if (!m_plot->legend->hasItemWithPlottable(*shown.begin())) {
+        m_plot->legend->clearItems();
+        // No empty cells left of the entries gone.
+        m_plot->legend->simplify();
+        for (const auto* list : {&games, &days, &spread}) {
+            for (QCPAbstractPlottable* p : *list) {
+                p->setVisible(list == &shown);
+                if (list == &shown)
+                    p->addToLegend();
+            }
+        }
+    }
+    if (v != View::Days) {
+        m_dayBest->data()->clear();
+        m_dayMean->data()->clear();
+        m_dayGames->data()->clear();
+    }
+    if (v != View::Spread) {
+        m_bins->data()->clear();
+        m_newestMark->data()->clear();
+        m_averageMark->data()->clear();
+    }
+    showStrip(v != View::Spread);
+    QCPAxis* stripX = m_missRect->axis(QCPAxis::atBottom);
+    m_plot->xAxis->setTickLabels(v == View::Spread);
+    m_plot->xAxis->setLabel(v == View::Spread ? QStringLiteral("プレイ時間（秒）") : QString());
+    m_plot->yAxis->setLabel(v == View::Spread ? QStringLiteral("ゲーム数") : QStringLiteral("プレイ時間（秒）"));
+    stripX->setLabel(v == View::Days ? QStringLiteral("日付") : QStringLiteral("ゲーム"));
+    m_missRect->axis(QCPAxis::atLeft)->setLabel(v == View::Days ? QStringLiteral("ゲーム数") : QStringLiteral("ミス"));
+    m_plot->xAxis->setTicker(v == View::Days ? m_dateTicker : v == View::Spread ? m_timeTicker : m_gameTicker);
+    stripX->setTicker(v == View::Days ? m_dateTicker : m_stripGameTicker);
+    if (v == View::Days)
+        showDays();
+    else if (v == View::Spread)
+        showSpread(currentOf12);
+}
+
+// The strip of misses or of each day's games: none under the bins.
+void StatisticsWindow::showStrip(bool shown)
+{
+    if (shown == (m_missRect->layout() != nullptr))
+        return;
+    QCPLayoutGrid* grid = m_plot->plotLayout();
+    if (shown) {
+        grid->addElement(2, 0, m_missRect);
+        grid->setRowStretchFactor(1, 3);
+        grid->setRowStretchFactor(2, 1);
+    } else {
+        grid->take(m_missRect);
+        grid->simplify();
+    }
+    m_missRect->setVisible(shown);
+}
+
+// The range's games by day: the best and the mean of each, a gap for a day
+// without games, and how many were played in the strip.
+void StatisticsWindow::showDays()
+{
+    std::vector<Statistics::Game> shown;
+    int n = 0;
+    const Group g = group();
+    for (const Statistics::Game& game : m_games) {
+        if (Statistics::inGroup(game, g) && ++n >= m_shownGames.first && n <= m_shownGames.second)
+            shown.push_back(game);
+    }
+    const Statistics::DaySeries d = Statistics::daySeries(shown);
+    QVector<double> keys, counts;
+    std::vector<double> values;
+    int most = 0;
+    for (size_t i = 0; i < d.days.size(); ++i) {
+        keys.push_back(QCPAxisTickerDateTime::dateTimeToKey(d.days[i]));
+        counts.push_back(d.counts[i]);
+        most = std::max(most, d.counts[i]);
+        if (d.counts[i] > 0) {
+            values.push_back(d.best[i]);
+            values.push_back(d.mean[i]);
+        }
+    }
+    m_dayBest->setData(keys, vectorOf(d.best), true);
+    m_dayMean->setData(keys, vectorOf(d.mean), true);
+    m_dayGames->setData(keys, counts, true);
+    m_plot->yAxis->setRange(bulkOf(values));
+    m_missRect->axis(QCPAxis::atLeft)->setRange(0, std::max(2.0, most * 1.1));
+    constexpr double kHalfDay = 43200;
+    const double today = QCPAxisTickerDateTime::dateTimeToKey(now().date());
+    const QCPRange keysRange = keys.isEmpty() ? QCPRange(today - kHalfDay, today + kHalfDay)
+                                              : QCPRange(keys.front() - kHalfDay, keys.back() + kHalfDay);
+    m_reset = {keysRange.lower, keysRange.upper};
+    m_plot->xAxis->setRange(keysRange);
+    const QString shownDays = d.days.empty()
+        ? QStringLiteral("ゲームはありません")
+        : QStringLiteral("%1 から %2 までの %3 日、%4 ゲーム")
+              .arg(d.days.front().toString(QStringLiteral("yyyy/M/d")), d.days.back().toString(QStringLiteral("yyyy/M/d")))
+              .arg(d.days.size())
+              .arg(shown.size());
+    m_plot->setAccessibleDescription(
+        QStringLiteral("%1 の日ごとのベスト（緑の線）と平均プレイ時間（青の線、左の軸、秒）、ゲーム数（下の帯の棒）のグラフ。"
+                       "ゲームのない日は線が切れています。%2。")
+            .arg(m_groupBox->currentText(), shownDays));
+}
+
+// The range's play times in bins, the newest game's and the current average
+// of 12 as vertical lines over them.
+void StatisticsWindow::showSpread(const std::optional<qint64>& currentOf12)
+{
+    const int games = static_cast<int>(m_seconds.size());
+    const int first = std::clamp(m_shownGames.first - 1, 0, games);
+    const std::vector<double> shown(m_seconds.begin() + first,
+                                    m_seconds.begin() + std::clamp(m_shownGames.second, first, games));
+    const Statistics::Histogram h = Statistics::histogram(shown);
+    QVector<double> keys, counts;
+    int most = 0;
+    for (size_t i = 0; i < h.counts.size(); ++i) {
+        keys.push_back(h.from + (static_cast<double>(i) + 0.5) * h.width);
+        counts.push_back(h.counts[i]);
+        most = std::max(most, h.counts[i]);
+    }
+    m_bins->setWidth(h.width);
+    m_bins->setData(keys, counts, true);
+    const double top = std::max(1, most) * 1.15;
+    m_plot->yAxis->setRange(0, top);
+    QCPRange keysRange = keys.isEmpty() ? QCPRange(0, 60)
+                                        : QCPRange(h.from - h.width, h.from + (static_cast<double>(keys.size()) + 1) * h.width);
+    const auto mark = [&](QCPGraph* graph, std::optional<double> at) {
+        if (!at) {
+            graph->data()->clear();
+            return;
+        }
+        graph->setData({*at, *at}, {0, top}, true);
+        keysRange.expand(QCPRange(*at - h.width, *at + h.width));
+    };
+    mark(m_newestMark, shown.empty() ? std::nullopt : std::optional<double>(shown.back()));
+    mark(m_averageMark, currentOf12 ? std::optional<double>(*currentOf12 / 100.0) : std::nullopt);
+    m_reset = {keysRange.lower, keysRange.upper};
+    m_plot->xAxis->setRange(keysRange);
+    const QString shownGames = shown.empty()
+        ? QStringLiteral("ゲームはありません")
+        : QStringLiteral("%1 ゲーム、%2 秒ごと").arg(shown.size()).arg(h.width);
+    m_plot->setAccessibleDescription(
+        QStringLiteral("%1 のプレイ時間の分布（棒、ゲーム数）、最新のゲーム（赤の縦線）と現在の12回平均（橙の破線）のグラフ。%2。")
+            .arg(m_groupBox->currentText(), shownGames));
 }
 
 QString StatisticsWindow::figuresText() const
@@ -646,7 +864,7 @@ QString StatisticsWindow::rowTextAt(const QPoint& position) const
 {
     const auto data = m_times->data();
     const int games = data->size();
-    if (games == 0)
+    if (games == 0 || view() != View::Games)
         return {};
     const double left = m_plot->xAxis->pixelToCoord(position.x() - kHoverPixels);
     const double right = m_plot->xAxis->pixelToCoord(position.x() + kHoverPixels);

@@ -5,15 +5,19 @@
 #include "statisticsmodule.h"
 
 #include <QDateTime>
+#include <QSharedPointer>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
 class QComboBox;
 class QDateEdit;
 class QCPAxisRect;
+class QCPAxisTicker;
+class QCPBars;
 class QCPGraph;
 class QCustomPlot;
 class QGridLayout;
@@ -56,6 +60,12 @@ private:
     QGridLayout* makeFigures();
     void makeChart(const QFont& face);
     void addGraphs();
+    void addOtherViews();
+
+    // What the chart shows along: the games, the days, or the spread of
+    // the play times.
+    enum class View { Games, Days, Spread };
+    View view() const;
 
     Statistics::Group group() const;
     Statistics::Range range() const;
@@ -63,6 +73,10 @@ private:
     void readAllRows();
     void refresh();
     void applyRange(int from, int to);
+    void showView(const std::optional<qint64>& currentOf12);
+    void showDays();
+    void showSpread(const std::optional<qint64>& currentOf12);
+    void showStrip(bool shown);
     bool mayHaveBests(const Statistics::Figures& f, bool byDays) const;
     void showRangeChoice();
     void saveImageAs();
@@ -81,6 +95,7 @@ private:
 
     QComboBox* m_groupBox = nullptr;
     QComboBox* m_rangeBox = nullptr;
+    QComboBox* m_viewBox = nullptr;
     QDateEdit* m_from = nullptr;
     QDateEdit* m_to = nullptr;
     QLabel* m_spanDash = nullptr;
@@ -98,8 +113,17 @@ private:
     QCPGraph* m_best = nullptr;
     QCPGraph* m_misses = nullptr;
     QCPGraph* m_outliers = nullptr; // the times beyond the axis, on its edge
+    QCPGraph* m_dayBest = nullptr;
+    QCPGraph* m_dayMean = nullptr;
+    QCPBars* m_dayGames = nullptr;   // in the strip
+    QCPBars* m_bins = nullptr;
+    QCPGraph* m_newestMark = nullptr;  // vertical lines over the bins
+    QCPGraph* m_averageMark = nullptr;
+    QSharedPointer<QCPAxisTicker> m_gameTicker, m_stripGameTicker, m_dateTicker, m_stripDateTicker, m_timeTicker;
+    std::pair<int, int> m_shownGames{1, 0}; // the range's first game and its last
+    std::pair<double, double> m_reset{0.5, 1.5}; // the x range a double click shows again
     std::vector<double> m_seconds;  // of each game of the chart
-    std::pair<double, double> m_span{0.5, 1.5}; // the range's games, which a double click shows again
+    std::pair<double, double> m_span{0.5, 1.5}; // the range's games, by their numbers
     QTimer* m_midnight = nullptr;
     qint64 m_clockOffset = 0; // of the window's clock from the system's, in ms
 };

@@ -180,6 +180,11 @@ private slots:
     void todayTurnsAtMidnight();
     void screenReadersReadEveryFiguresValue();
     void screenReadersHearWhatTheChartShows();
+    void viewChoosesTheGraphs_data();
+    void viewChoosesTheGraphs();
+    void daysShowGapsAndCounts_data();
+    void daysShowGapsAndCounts();
+    void spreadMarksTheNewestAndTheAverage();
     void missBarsFollowAResize();
     void copiesTheFigures();
     void missingModuleIsSaid();
@@ -1141,6 +1146,162 @@ void StatisticsWindowTest::screenReadersHearWhatTheChartShows()
     groupBox(window)->setCurrentText(QStringLiteral("すべて"));
     QVERIFY2(chart->text(QAccessible::Description).contains(QStringLiteral("すべて の")), qPrintable(description));
     QVERIFY(chart->text(QAccessible::Description).contains(QStringLiteral("6 ゲーム")));
+}
+
+void StatisticsWindowTest::viewChoosesTheGraphs_data()
+{
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QStringList>("graphs");
+    QTest::addColumn<int>("rects");
+    QTest::addColumn<QString>("described");
+    QTest::newRow("games") << 0
+                           << QStringList{QStringLiteral("ミス"), QStringLiteral("プレイ時間"), QStringLiteral("12回平均"),
+                                          QStringLiteral("100回平均"), QStringLiteral("ベスト"), QStringLiteral("軸の外")}
+                           << 2 << QStringLiteral("各ゲームのプレイ時間");
+    QTest::newRow("days") << 1
+                          << QStringList{QStringLiteral("その日のベスト"), QStringLiteral("その日の平均"),
+                                         QStringLiteral("ゲーム数")}
+                          << 2 << QStringLiteral("日ごとのベスト");
+    QTest::newRow("spread") << 2
+                            << QStringList{QStringLiteral("ゲーム数"), QStringLiteral("最新のゲーム"),
+                                           QStringLiteral("現在の12回平均")}
+                            << 1 << QStringLiteral("プレイ時間の分布");
+}
+
+// The view's graphs only, in the legend and drawn; the screen reader hears
+// what it shows. Back to the games, the chart is as it opened.
+void StatisticsWindowTest::viewChoosesTheGraphs()
+{
+    QFETCH(int, view);
+    QFETCH(QStringList, graphs);
+    QFETCH(int, rects);
+    QFETCH(QString, described);
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* plot = window->findChild<QCustomPlot*>();
+    auto* box = window->findChild<QComboBox*>(QStringLiteral("view"));
+    QVERIFY(box);
+    const QCPRange opening = plot->xAxis->range();
+    box->setCurrentIndex(view);
+    plot->replot();
+    QStringList legend;
+    for (int i = 0; i < plot->legend->itemCount(); ++i) {
+        if (auto* item = qobject_cast<QCPPlottableLegendItem*>(plot->legend->item(i)))
+            legend << item->plottable()->name();
+    }
+    QCOMPARE(legend, graphs);
+    for (int i = 0; i < plot->plottableCount(); ++i) {
+        QCPAbstractPlottable* p = plot->plottable(i);
+        QCOMPARE(p->realVisibility(), plot->legend->hasItemWithPlottable(p));
+    }
+    QCOMPARE(plot->axisRects().size(), rects);
+    for (QCPAxisRect* rect : plot->axisRects())
+        QVERIFY(!plot->legend->outerRect().intersects(rect->rect()));
+    for (int i = 0; i < plot->legend->itemCount(); ++i)
+        QVERIFY(plot->legend->outerRect().contains(plot->legend->item(i)->outerRect()));
+    const QString description = QAccessible::queryAccessibleInterface(plot)->text(QAccessible::Description);
+    QVERIFY2(description.contains(described), qPrintable(description));
+    box->setCurrentIndex(0);
+    QCOMPARE(plot->axisRects().size(), 2);
+    QCOMPARE(plot->xAxis->range(), opening);
+    QCOMPARE(graphNamed(plot, QStringLiteral("プレイ時間"))->dataCount(), 3);
+    QVERIFY(graphNamed(plot, QStringLiteral("プレイ時間"))->realVisibility());
+}
+
+void StatisticsWindowTest::daysShowGapsAndCounts_data()
+{
+    QTest::addColumn<QString>("group");
+    QTest::addColumn<QList<double>>("best");
+    QTest::addColumn<QList<double>>("mean");
+    QTest::addColumn<QList<double>>("games");
+    // -1: a day without games, where the lines break.
+    QTest::newRow("hint only") << QStringLiteral("ヒントあり・数字消しなし") << QList<double>{72.45, -1, 44.07, 40}
+                               << QList<double>{72.45, -1, 44.07, 40} << QList<double>{1, 0, 1, 1};
+    QTest::newRow("all") << QStringLiteral("すべて") << QList<double>{58.09, 49.62, 44.07, 40}
+                         << QList<double>{65.27, 49.62, 47.035, 40} << QList<double>{2, 1, 2, 1};
+}
+
+// A point a day from 2026/12/20 to 12/23, dates along the axis.
+void StatisticsWindowTest::daysShowGapsAndCounts()
+{
+    QFETCH(QString, group);
+    QFETCH(QList<double>, best);
+    QFETCH(QList<double>, mean);
+    QFETCH(QList<double>, games);
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    groupBox(window)->setCurrentText(group);
+    window->findChild<QComboBox*>(QStringLiteral("view"))->setCurrentIndex(1);
+    auto* plot = window->findChild<QCustomPlot*>();
+    const auto gapped = [](QList<double> values) {
+        for (double& v : values)
+            v = std::isnan(v) ? -1 : std::round(v * 1000) / 1000;
+        return values;
+    };
+    QList<double> days;
+    for (int i = 0; i < 4; ++i)
+        days << QCPAxisTickerDateTime::dateTimeToKey(QDate(2026, 12, 20 + i));
+    QCOMPARE(keysOf(graphNamed(plot, QStringLiteral("その日のベスト"))->data()), days);
+    QCOMPARE(gapped(valuesOf(graphNamed(plot, QStringLiteral("その日のベスト"))->data())), best);
+    QCOMPARE(gapped(valuesOf(graphNamed(plot, QStringLiteral("その日の平均"))->data())), mean);
+    auto* bars = qobject_cast<QCPBars*>(plot->plottable(plot->plottableCount() - 1));
+    for (int i = 0; i < plot->plottableCount(); ++i) {
+        auto* b = qobject_cast<QCPBars*>(plot->plottable(i));
+        if (b && b->realVisibility())
+            bars = b;
+    }
+    QVERIFY(bars);
+    QCOMPARE(keysOf(bars->data()), days);
+    QCOMPARE(valuesOf(bars->data()), games);
+    QVERIFY(bars->keyAxis()->axisRect() != plot->axisRect());
+    auto dates = plot->xAxis->ticker().dynamicCast<QCPAxisTickerDateTime>();
+    QVERIFY(dates);
+    QCOMPARE(dates->dateTimeFormat(), QStringLiteral("yyyy/M/d"));
+    QVERIFY(plot->xAxis->range().contains(days.first()) && plot->xAxis->range().contains(days.last()));
+}
+
+// The bins hold every game of the range; the newest game and the current
+// average of 12 stand over them as vertical lines.
+void StatisticsWindowTest::spreadMarksTheNewestAndTheAverage()
+{
+    QList<int> times;
+    for (int i = 0; i < 12; ++i)
+        times << 4000 + i * 50;
+    for (int i = 0; i < 11; ++i)
+        times << 4500;
+    times << 4300;
+    Form1& w = shown(historyOf(times));
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    window->findChild<QComboBox*>(QStringLiteral("view"))->setCurrentIndex(2);
+    auto* plot = window->findChild<QCustomPlot*>();
+    QCPBars* bins = nullptr;
+    for (int i = 0; i < plot->plottableCount(); ++i) {
+        auto* b = qobject_cast<QCPBars*>(plot->plottable(i));
+        if (b && b->realVisibility())
+            bins = b;
+    }
+    QVERIFY(bins);
+    double total = 0;
+    for (double count : valuesOf(bins->data()))
+        total += count;
+    QCOMPARE(total, 24.0);
+    const QList<double> keys = keysOf(bins->data());
+    QVERIFY(keys.size() >= 2);
+    QCOMPARE(keys[1] - keys[0], bins->width());
+    QCOMPARE(bins->widthType(), QCPBars::wtPlotCoords);
+    QCOMPARE(keysOf(graphNamed(plot, QStringLiteral("最新のゲーム"))->data()), (QList<double>{43, 43}));
+    QCOMPARE(keysOf(graphNamed(plot, QStringLiteral("現在の12回平均"))->data()), (QList<double>{45, 45}));
+    QCOMPARE(figure(window, QStringLiteral("現在の12回平均")), QStringLiteral("0:45:00"));
+    // The lines rise from the axis to the top of the bins.
+    const QList<double> heights = valuesOf(graphNamed(plot, QStringLiteral("最新のゲーム"))->data());
+    QCOMPARE(heights.first(), 0.0);
+    const QList<double> counts = valuesOf(bins->data());
+    QVERIFY(heights.last() >= *std::max_element(counts.begin(), counts.end()));
+    for (double at : {43.0, 45.0, keys.first(), keys.last()})
+        QVERIFY(plot->xAxis->range().contains(at));
 }
 
 // The misses' bars are as wide as a part of a game's room, after a resize too.
