@@ -54,11 +54,27 @@ std::optional<qint32> readPerCorrect(QStringView text)
     text = text.trimmed();
     if (text.endsWith(u'秒'))
         text.chop(1);
+    // As the game writes it, "0.73": by hand, since a row's toDouble costs
+    // a string and a locale's parse. Anything else as toDouble reads it.
+    const qsizetype point = text.size() - 3;
+    if (point >= 1 && point <= 6 && text[point] == u'.' && (point == 1 || text[0] != u'0')) {
+        const auto whole = digits(text.left(point), 6);
+        const auto hundredths = digits(text.mid(point + 1), 2);
+        if (whole && hundredths)
+            return static_cast<qint32>(*whole * 100 + *hundredths);
+    }
     bool ok = false;
     const double seconds = text.toString().toDouble(&ok);
     if (!ok || !std::isfinite(seconds) || seconds < 0 || seconds > 1e6)
         return std::nullopt;
     return static_cast<qint32>(std::llround(seconds * 100));
+}
+
+// The ○ of a mark column, spaces around it or not.
+bool isMark(QStringView text)
+{
+    text = text.trimmed();
+    return text.size() == 1 && text[0] == kMark[0];
 }
 
 // Rounds a / b to the nearest whole number, halves up; a >= 0, b > 0.
@@ -137,8 +153,8 @@ std::optional<Game> readGame(int row, QStringView date, QStringView misses, QStr
     game.misses = static_cast<qint32>(*missCount);
     game.perCorrect = readPerCorrect(perCorrect);
     game.date = readDate(date);
-    game.hint = hintMark.trimmed() == kMark;
-    game.erase = eraseMark.trimmed() == kMark;
+    game.hint = isMark(hintMark);
+    game.erase = isMark(eraseMark);
     return game;
 }
 

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+#include <cmath>
+
 using namespace Statistics;
 
 namespace {
@@ -505,6 +507,50 @@ private slots:
                          qPrintable(label + u' ' + value));
             }
         }
+    }
+
+    void perCorrectAndMarks_data()
+    {
+        QTest::addColumn<QString>("perCorrect");
+        QTest::addColumn<qint32>("hundredths"); // -1: does not read
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<bool>("marked");
+
+        QTest::newRow("as the game writes it") << "0.73秒" << 73 << "○" << true;
+        QTest::newRow("no unit") << "1.05" << 105 << "" << false;
+        QTest::newRow("blanks around") << " 12.30秒 " << 1230 << " ○ " << true;
+        QTest::newRow("the most by hand") << "999999.99秒" << 99999999 << "○○" << false;
+        QTest::newRow("a million seconds") << "1000000.00秒" << 100000000 << "o" << false;
+        QTest::newRow("beyond a million") << "1000000.01秒" << -1 << "×" << false;
+        QTest::newRow("a leading zero") << "00.73秒" << 73 << "○ ○" << false;
+        QTest::newRow("one decimal") << "0.7秒" << 70 << "O" << false;
+        QTest::newRow("three decimals") << "0.735秒" << 74 << "" << false;
+        QTest::newRow("a whole number") << "2秒" << 200 << "" << false;
+        QTest::newRow("a sign") << "-0.73秒" << -1 << "" << false;
+        QTest::newRow("a comma") << "0,73秒" << -1 << "" << false;
+        QTest::newRow("words") << "はやい" << -1 << "" << false;
+        QTest::newRow("empty") << "" << -1 << "" << false;
+    }
+
+    // Each as toDouble reads it, rounded to the hundredth.
+    void perCorrectAndMarks()
+    {
+        QFETCH(QString, perCorrect);
+        QFETCH(qint32, hundredths);
+        QFETCH(QString, mark);
+        QFETCH(bool, marked);
+        const auto game = readGame(1, u"2026/12/25", u"0", u"0:44:07", perCorrect, mark, mark);
+        QVERIFY(game);
+        QCOMPARE(game->perCorrect.value_or(-1), hundredths);
+        QString number = perCorrect.trimmed();
+        if (number.endsWith(u'秒'))
+            number.chop(1);
+        bool ok = false;
+        const double seconds = number.toDouble(&ok);
+        if (ok && seconds >= 0 && seconds <= 1e6)
+            QCOMPARE(game->perCorrect, std::optional<qint32>(static_cast<qint32>(std::llround(seconds * 100))));
+        QCOMPARE(game->hint, marked);
+        QCOMPARE(game->erase, marked);
     }
 
     void bestPerCorrect()
