@@ -344,6 +344,13 @@ void StatisticsWindow::makeChart(const QFont& face)
     dates->setTickCount(5);
     m_dateTicker = dates;
     m_timeTicker.reset(new QCPAxisTicker);
+    m_secondsTicker = m_plot->yAxis->ticker();
+    // The bins' counts are whole numbers too.
+    QSharedPointer<QCPAxisTickerFixed> counts(new QCPAxisTickerFixed);
+    counts->setTickStep(1.0);
+    counts->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
+    counts->setTickCount(5);
+    m_countTicker = counts;
     addGraphs();
     addOtherViews();
     // The wheel zooms into the games and a drag runs along them; a double
@@ -720,6 +727,7 @@ void StatisticsWindow::showView(const std::optional<qint64>& currentOf12)
     m_missRect->axis(QCPAxis::atLeft)->setLabel(v == View::Days ? QStringLiteral("ゲーム数") : QStringLiteral("ミス"));
     m_plot->xAxis->setTicker(v == View::Days ? m_dateTicker : v == View::Spread ? m_timeTicker : m_gameTicker);
     stripX->setTicker(v == View::Days ? m_dateTicker : m_stripGameTicker);
+    m_plot->yAxis->setTicker(v == View::Spread ? m_countTicker : m_secondsTicker);
     if (v == View::Days)
         showDays();
     else if (v == View::Spread)

@@ -119,7 +119,8 @@ private:
     QCPBars* m_bins = nullptr;
     QCPGraph* m_newestMark = nullptr;  // vertical lines over the bins
     QCPGraph* m_averageMark = nullptr;
-    QSharedPointer<QCPAxisTicker> m_gameTicker, m_stripGameTicker, m_dateTicker, m_stripDateTicker, m_timeTicker;
+    QSharedPointer<QCPAxisTicker> m_gameTicker, m_stripGameTicker, m_dateTicker, m_timeTicker, m_secondsTicker,
+        m_countTicker;
     std::pair<int, int> m_shownGames{1, 0}; // the range's first game and its last
     std::pair<double, double> m_reset{0.5, 1.5}; // the x range a double click shows again
     std::vector<double> m_seconds;  // of each game of the chart

@@ -1292,6 +1292,10 @@ void StatisticsWindowTest::spreadMarksTheNewestAndTheAverage()
     QVERIFY(keys.size() >= 2);
     QCOMPARE(keys[1] - keys[0], bins->width());
     QCOMPARE(bins->widthType(), QCPBars::wtPlotCoords);
+    // Whole numbers of games along the counts' axis.
+    plot->replot();
+    for (double tick : plot->yAxis->tickVector())
+        QCOMPARE(tick, std::round(tick));
     QCOMPARE(keysOf(graphNamed(plot, QStringLiteral("最新のゲーム"))->data()), (QList<double>{43, 43}));
     QCOMPARE(keysOf(graphNamed(plot, QStringLiteral("現在の12回平均"))->data()), (QList<double>{45, 45}));
     QCOMPARE(figure(window, QStringLiteral("現在の12回平均")), QStringLiteral("0:45:00"));
