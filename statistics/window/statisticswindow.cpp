@@ -37,7 +37,12 @@ const QString kFace = QStringLiteral("ＭＳ Ｐゴシック");
 constexpr int kPointSize = 9;
 // Within this many pixels of a point, hovering shows its record.
 constexpr int kHoverPixels = 6;
-constexpr QSize kPreferredSize(700, 640);
+// Tall enough for a chart to read, the times over 180 px high; the least
+// size is far smaller.
+constexpr QSize kPreferredSize(700, 740);
+// The figures' columns: two at the least, more as the window widens.
+constexpr int kLeastFigureColumns = 2;
+constexpr int kMostFigureColumns = 4;
 // The longest a figure's value grows to: a best time with its date.
 const QString kLongestValue = QStringLiteral("99:59:99（2026/12/31）");
 
@@ -126,11 +131,9 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     m_unreadable->hide();
     makeChart(face);
 
-    // No line of its own for what the figures cover (under the shorter
-    // column of figures) nor for the newest game's bests (beside the line of
+    // No line of its own for the newest game's bests (beside the line of
     // unreadable rows): the window stays low enough to stand under the board.
-    const int figureRows = grid->rowCount();
-    grid->addWidget(m_cover, m_figures.size() % 2 == 1 ? figureRows - 1 : figureRows, 2, 1, 2);
+    layOutFigures(kLeastFigureColumns);
     auto* notes = new QHBoxLayout;
     notes->addWidget(m_unreadable, 0, Qt::AlignTop);
     notes->addStretch();
@@ -203,7 +206,7 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     refresh();
     // Nothing is cut at the least size: the figures' values are given room
     // for the longest they grow to.
-    setMinimumSize(minimumSizeHint());
+    setMinimumSize(leastSize());
     placeBeside(mainWindow);
 }
 
@@ -262,14 +265,13 @@ QHBoxLayout* StatisticsWindow::makeChoices()
     return choices;
 }
 
-// Two columns of figures, each a label and its value: narrow enough for the
-// window to stand beside the game on a 1280 × 1024 screen.
+// The figures, each a label and its value, laid out by layOutFigures().
 QGridLayout* StatisticsWindow::makeFigures()
 {
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(10);
+    m_figureGrid = grid;
     const auto texts = Statistics::figureTexts({});
-    const int rows = static_cast<int>((texts.size() + 1) / 2);
     for (int i = 0; i < texts.size(); ++i) {
         auto* label = new QLabel(texts[i].first, this);
         auto* value = new QLabel(this);
@@ -284,13 +286,71 @@ QGridLayout* StatisticsWindow::makeFigures()
         }
         value->setTextInteractionFlags(Qt::TextSelectableByMouse);
         value->setMinimumWidth(value->fontMetrics().horizontalAdvance(kLongestValue));
-        grid->addWidget(label, i % rows, i / rows * 2);
-        grid->addWidget(value, i % rows, i / rows * 2 + 1);
         m_figures.append(std::pair{label, value});
     }
-    grid->setColumnStretch(1, 1);
-    grid->setColumnStretch(3, 1);
     return grid;
+}
+
+// As many columns of figures as the width holds whole, so that a wide window
+// gives the chart the lines the figures need no more.
+int StatisticsWindow::figureColumnsFor(int width) const
+{
+    int name = 0, value = 0;
+    for (const auto& [l, v] : m_figures) {
+        name = std::max(name, l->sizeHint().width());
+        value = std::max(value, std::max(v->minimumWidth(), v->sizeHint().width()));
+    }
+    const int spacing = m_figureGrid->horizontalSpacing();
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    const int room = width - margins.left() - margins.right() + spacing;
+    // What the figures cover stands under the last column, within its pair.
+    value = std::max(value, m_cover->sizeHint().width() - name - spacing);
+    const int pair = name + value + 2 * spacing;
+    return std::clamp(pair > 0 ? room / pair : kLeastFigureColumns, kLeastFigureColumns, kMostFigureColumns);
+}
+
+// The figures in `columns` columns, filled top to bottom, and what they cover
+// under the last (no line of its own when that column is the shorter).
+void StatisticsWindow::layOutFigures(int columns)
+{
+    if (columns == m_figureColumns)
+        return;
+    QGridLayout* grid = m_figureGrid;
+    for (const auto& [label, value] : m_figures) {
+        grid->removeWidget(label);
+        grid->removeWidget(value);
+    }
+    grid->removeWidget(m_cover);
+    for (int c = 0; c < 2 * std::max(columns, m_figureColumns); ++c)
+        grid->setColumnStretch(c, c % 2 == 1 && c < 2 * columns ? 1 : 0);
+    const int count = static_cast<int>(m_figures.size());
+    const int rows = (count + columns - 1) / columns;
+    for (int i = 0; i < count; ++i) {
+        grid->addWidget(m_figures[i].first, i % rows, i / rows * 2);
+        grid->addWidget(m_figures[i].second, i % rows, i / rows * 2 + 1);
+    }
+    const int lastColumn = count > 0 ? (count - 1) / rows : 0;
+    const int coverRow = count > 0 ? (count - 1) % rows + 1 : 0;
+    grid->addWidget(m_cover, coverRow, lastColumn * 2, 1, 2 * (columns - lastColumn));
+    m_figureColumns = columns;
+}
+
+// The least size: that of the figures in their fewest columns, whatever the
+// columns are now.
+QSize StatisticsWindow::leastSize()
+{
+    const int columns = m_figureColumns;
+    layOutFigures(kLeastFigureColumns);
+    layout()->activate();
+    const QSize least = minimumSizeHint();
+    layOutFigures(columns);
+    return least;
+}
+
+void StatisticsWindow::resizeEvent(QResizeEvent* event)
+{
+    layOutFigures(figureColumnsFor(width()));
+    QWidget::resizeEvent(event);
 }
 
 // The chart: games along, the times above, the misses in a strip under them.
@@ -586,6 +646,8 @@ void StatisticsWindow::refresh()
     for (int i = 0; i < texts.size() && i < m_figures.size(); ++i)
         setTextOf(m_figures[i].second, texts[i].second);
     setTextOf(m_cover, Statistics::coverText(f));
+    if (m_figureColumns > kLeastFigureColumns)
+        layOutFigures(figureColumnsFor(width()));
     // The bests of the group's newest game, over all of its games: they hold
     // until its next game.
     const QString newBest = mayHaveBests(f, byDays) ? Statistics::newBestTexts(m_games, g).join(u'\n') : QString();
@@ -595,8 +657,7 @@ void StatisticsWindow::refresh()
         // Room for the notice too, whole, at the least size (its line's
         // layout measured anew first).
         if (!minimumSize().isNull()) {
-            layout()->activate();
-            setMinimumSize(minimumSizeHint());
+            setMinimumSize(leastSize());
         }
     }
     setTextOf(m_unreadable, Statistics::unreadableText(m_unreadableCount));

@@ -53,11 +53,15 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // The window's parts, made once, top to bottom.
     QHBoxLayout* makeChoices();
     QGridLayout* makeFigures();
+    int figureColumnsFor(int width) const;
+    void layOutFigures(int columns);
+    QSize leastSize();
     void makeChart(const QFont& face);
     void addGraphs();
     void addOtherViews();
@@ -102,6 +106,8 @@ private:
     QPushButton* m_save = nullptr;
     QPushButton* m_saveCsv = nullptr;
     QList<std::pair<QLabel*, QLabel*>> m_figures;
+    QGridLayout* m_figureGrid = nullptr;
+    int m_figureColumns = 0; // pairs of a name and its value side by side
     QLabel* m_cover = nullptr;
     QLabel* m_newBest = nullptr;
     QLabel* m_unreadable = nullptr;

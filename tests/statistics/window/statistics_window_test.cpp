@@ -22,6 +22,7 @@
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QToolTip>
 
@@ -177,6 +178,8 @@ private slots:
     void closesFromTheKeyboard_data();
     void closesFromTheKeyboard();
     void nothingIsCutAtItsLeastSize();
+    void figuresTakeMoreColumnsWhenWide_data();
+    void figuresTakeMoreColumnsWhenWide();
     void todayTurnsAtMidnight();
     void screenReadersReadEveryFiguresValue();
     void screenReadersHearWhatTheChartShows();
@@ -1078,6 +1081,51 @@ void StatisticsWindowTest::nothingIsCutAtItsLeastSize()
                                 .arg(part->objectName(), QString::number(part->width()), QString::number(part->height()),
                                      QString::number(needed.width()), QString::number(needed.height()))));
     }
+}
+
+void StatisticsWindowTest::figuresTakeMoreColumnsWhenWide_data()
+{
+    QTest::addColumn<int>("width"); // 0: the least
+    QTest::addColumn<int>("fewest");
+    QTest::addColumn<int>("most");
+    QTest::newRow("at its least width") << 0 << 2 << 2;
+    QTest::newRow("1000 px wide") << 1000 << 3 << 4;
+}
+
+// A wide window lays the figures out in more columns, fewer lines, and the
+// chart takes the lines they leave; every figure stays whole.
+void StatisticsWindowTest::figuresTakeMoreColumnsWhenWide()
+{
+    QFETCH(int, width);
+    QFETCH(int, fewest);
+    QFETCH(int, most);
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    groupBox(window)->setCurrentText(QStringLiteral("すべて"));
+    const int height = window->minimumHeight() + 100;
+    auto* plot = window->findChild<QCustomPlot*>();
+    window->resize(window->minimumWidth(), height);
+    QTRY_COMPARE(window->size(), QSize(window->minimumWidth(), height));
+    window->layout()->activate();
+    const int leastChart = plot->height();
+    if (width > 0) {
+        window->resize(width, height);
+        QTRY_COMPARE(window->size(), QSize(width, height));
+        window->layout()->activate();
+    }
+    QSet<int> columns;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->objectName().startsWith(QLatin1String("figure")))
+            continue;
+        columns << label->x();
+        QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->objectName()));
+        QVERIFY(window->rect().contains(label->geometry()));
+    }
+    QVERIFY2(columns.size() >= fewest && columns.size() <= most, qPrintable(QString::number(columns.size())));
+    if (columns.size() > 2)
+        QVERIFY2(plot->height() > leastChart,
+                 qPrintable(QStringLiteral("%1 against %2").arg(plot->height()).arg(leastChart)));
 }
 
 // The games of "today" are those of the new day from its midnight on.
