@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+#include <array>
+#include <functional>
+
+// Every press of a recorded game, kept in date.presses beside date.txt. An
+// entry pairs with its line of date.txt by the four texts and numbers below,
+// exactly as that line holds them.
+struct Press {
+    quint8 button = 0;        // index 0..47
+    quint32 msSinceDeal = 0;  // monotonic, never less than the press before
+    bool right = false;
+
+    friend bool operator==(const Press&, const Press&) = default;
+};
+
+struct GamePresses {
+    QString dateText;
+    QString timeText;
+    qint16 misses = 0;
+    QString playTime;
+    std::array<quint8, 48> deal{}; // the number 1..48 on each button, a permutation
+    QList<Press> presses;
+
+    friend bool operator==(const GamePresses&, const GamePresses&) = default;
+};
+
+struct PressesReport {
+    int read = 0;
+    int damaged = 0;
+    bool foreign = false; // not a date.presses of this version: nothing read
+
+    friend bool operator==(const PressesReport&, const PressesReport&) = default;
+};
+
+inline constexpr quint8 kPressesVersion = 1;
+inline constexpr int kPressesHeaderSize = 8;
+// A game is 48 right presses and its misses; anything this long is not one.
+inline constexpr int kMaxPressesPerEntry = 4096;
+inline constexpr int kMaxPressesEntrySize = 64 * 1024;
+
+// CRC-32, IEEE polynomial (reflected 0xEDB88320), as zlib computes it.
+quint32 crc32(QByteArrayView data);
+
+// "QMBP", the version, three reserved zero bytes.
+QByteArray fileHeader();
+// Empty when the game can't be written: a deal that is not a permutation, a
+// button over 47, times going back, a text over 255 bytes, too many presses.
+QByteArray encodeEntry(const GamePresses& game);
+// Reads a whole file, header first, handing each sound entry to onGame.
+PressesReport decodePresses(QByteArrayView data, const std::function<void(GamePresses&&)>& onGame);
