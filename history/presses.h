@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gameplay.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -13,21 +15,11 @@
 // Every press of a recorded game, kept in date.presses beside date.txt. An
 // entry pairs with its line of date.txt by the four texts and numbers below,
 // exactly as that line holds them.
-struct Press {
-    quint8 button = 0;        // index 0..47
-    quint32 msSinceDeal = 0;  // monotonic, never less than the press before
-    bool right = false;
-
-    friend bool operator==(const Press&, const Press&) = default;
-};
-
-struct GamePresses {
+struct GamePresses : Play {
     QString dateText;
     QString timeText;
     qint16 misses = 0;
     QString playTime;
-    std::array<quint8, 48> deal{}; // the number 1..48 on each button, a permutation
-    QList<Press> presses;
 
     friend bool operator==(const GamePresses&, const GamePresses&) = default;
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "gameplay.h"
+
 #include <QString>
 
 class QWidget;
@@ -17,6 +19,9 @@ public:
     virtual int count() const = 0;
     // The text of a cell, in the table's columns (0 is 回).
     virtual QString cell(int row, int column) const = 0;
+    // Every press of the row's game, or null when none is kept for it. Valid
+    // until the rows change.
+    virtual const Play* play(int row) const = 0;
 
 protected:
     ~HistoryRows() = default;
