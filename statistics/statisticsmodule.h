@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class QWidget;
 
 // What the program and the statistics window's module share. The module is
@@ -19,9 +21,8 @@ public:
     virtual int count() const = 0;
     // The text of a cell, in the table's columns (0 is 回).
     virtual QString cell(int row, int column) const = 0;
-    // Every press of the row's game, or null when none is kept for it. Valid
-    // until the rows change.
-    virtual const Play* play(int row) const = 0;
+    // Every press of the row's game, or nothing when none is kept for it.
+    virtual std::optional<Play> play(int row) const = 0;
 
 protected:
     ~HistoryRows() = default;

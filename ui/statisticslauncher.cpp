@@ -27,7 +27,7 @@ public:
     virtual ~TableRows() = default;
     int count() const override { return m_table->Rows() - 1; }
     QString cell(int row, int column) const override { return m_table->TextMatrix(row, column); }
-    const Play* play(int) const override { return nullptr; }
+    std::optional<Play> play(int) const override { return std::nullopt; }
 
 private:
     const FlexGrid* m_table;

@@ -28,7 +28,7 @@ public:
     explicit Rows(QList<QStringList> rows) : m_rows(std::move(rows)) {}
     int count() const override { return static_cast<int>(m_rows.size()); }
     QString cell(int row, int column) const override { return m_rows.value(row - 1).value(column); }
-    const Play* play(int) const override { return nullptr; }
+    std::optional<Play> play(int) const override { return std::nullopt; }
 
 private:
     QList<QStringList> m_rows;
