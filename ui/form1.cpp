@@ -84,7 +84,7 @@ Form1::Form1(MissSoundPlayer& missSound)
     setWindowIcon(windowIconImages());
     setFixedSize(Twips::toPixels(Layout::kClientWidth), Twips::toPixels(Layout::kClientHeight));
     createControls();
-    m_statistics = new StatisticsLauncher(this, mfg_Grid);
+    m_statistics = new StatisticsLauncher(this, mfg_Grid, m_history);
     connect(m_history, &HistoryTable::changed, m_statistics, &StatisticsLauncher::historyChanged);
     Form_Load();
     placeOnScreen();

@@ -5,10 +5,12 @@
 
 #include "historycolumns.h"
 #include "historymessages.h"
+#include "presses.h"
 #include "runtimetext.h"
 
 #include <QTimer>
 
+#include <algorithm>
 #include <type_traits>
 #include <utility>
 
@@ -67,6 +69,7 @@ QString HistoryTable::open()
     m_loadReport = report;
     emit changed();
     m_overflowed = 0;
+    m_presses = QList<QByteArray>(recordCount());
     return m_mustNotReplace ? HistoryMessages::cannotLoad(report, m_path) : HistoryMessages::loadNotice(report, m_path);
 }
 
@@ -82,11 +85,30 @@ void HistoryTable::overflow(int rows)
         m_overflowNotice = told; // said by append(), after the all-clear box
 }
 
-void HistoryTable::append(const HistoryRecord& record)
+namespace {
+
+// The entry of `record`'s game, or nothing without a play.
+QByteArray entryOf(const HistoryRecord& record, const Play* play)
+{
+    if (!play)
+        return {};
+    GamePresses game;
+    static_cast<Play&>(game) = *play;
+    game.dateText = record.dateText;
+    game.timeText = record.timeText;
+    game.misses = record.misses;
+    game.playTime = record.playTime;
+    return encodeEntry(game);
+}
+
+} // namespace
+
+void HistoryTable::append(const HistoryRecord& record, const Play* play)
 {
     if (m_grid->Rows() - 1 >= kMaxHistoryRecords) {
         // Nothing leaves the history unseen.
         overflow(m_grid->Rows() - kMaxHistoryRecords);
+        m_presses.remove(0, std::min<qsizetype>(m_presses.size(), m_grid->Rows() - kMaxHistoryRecords));
         m_grid->removeFirstRows(m_grid->Rows() - kMaxHistoryRecords);
         m_overflowed = 0;
         for (int row = 1; row < m_grid->Rows(); ++row) {
@@ -98,6 +120,8 @@ void HistoryTable::append(const HistoryRecord& record)
     m_rowNumber = static_cast<qint16>(m_grid->Rows());
     m_grid->AddItem(HistoryColumns::rowText(m_rowNumber, record));
     centreRow(*m_grid, m_rowNumber, nullptr);
+    m_presses.resize(m_rowNumber - 1);
+    m_presses.append(entryOf(record, play));
     m_unsaved = true;
     emit changed();
     // Once the handler that appended has returned, after its save.
@@ -110,8 +134,9 @@ HistoryTable::SaveResult HistoryTable::save(HistoryFile::Moment moment)
     return write(nullptr, moment);
 }
 
-HistoryTable::SaveResult HistoryTable::saveWith(const HistoryRecord& pending)
+HistoryTable::SaveResult HistoryTable::saveWith(const HistoryRecord& pending, const Play* play)
 {
+    Q_UNUSED(play); // date.presses is not written yet
     return write(&pending, HistoryFile::Moment::AfterGame);
 }
 
@@ -192,4 +217,13 @@ HistoryRecord HistoryTable::recordAt(int number) const
     for (int c = 1; c < HistoryColumns::kCount; ++c)
         HistoryColumns::kColumns[static_cast<size_t>(c)].store(record, m_grid->TextMatrix(number, c));
     return record;
+}
+
+std::optional<Play> HistoryTable::playAt(int number) const
+{
+    if (number < 1 || number > m_presses.size() || m_presses[number - 1].isEmpty())
+        return std::nullopt;
+    std::optional<Play> play;
+    decodePresses(fileHeader() + m_presses[number - 1], [&](GamePresses&& game) { play = std::move(game); });
+    return play;
 }

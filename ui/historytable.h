@@ -5,6 +5,10 @@
 #include "historyfile.h"
 #include "historyrecord.h"
 
+#include "gameplay.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -28,8 +32,9 @@ public:
 
     // Appends `record` as the last row; a full history first drops its
     // oldest record into the overflow file (see notice()) and numbers the
-    // rest again from 1.
-    void append(const HistoryRecord& record);
+    // rest again from 1. The game's presses, when given, are kept with the
+    // row and go to date.presses with it.
+    void append(const HistoryRecord& record, const Play* play = nullptr);
 
     struct SaveResult {
         bool saved = false;
@@ -41,7 +46,7 @@ public:
     SaveResult save(HistoryFile::Moment moment = HistoryFile::Moment::AtClose);
     // Writes the file as it will be once `pending` is appended; the table
     // stays as it is.
-    SaveResult saveWith(const HistoryRecord& pending);
+    SaveResult saveWith(const HistoryRecord& pending, const Play* play = nullptr);
 
     // Empties the file (the table stays as it is); a file the load refused
     // unread is moved aside first (see notice()). Returns what to tell the
@@ -52,6 +57,8 @@ public:
     // 1 in file order, and changed() follows every load, append or removal.
     int recordCount() const;
     HistoryRecord recordAt(int number) const;
+    // The presses kept with record `number`, or nothing.
+    std::optional<Play> playAt(int number) const;
 
     // During the load the number of the record being loaded; after the
     // append the number of the new record.
@@ -87,4 +94,7 @@ private:
     HistoryFile::Overflow m_overflow;
     int m_overflowed = 0;     // top rows already in the overflow file
     QString m_overflowNotice; // where they went, for the player
+    // Each record row's presses as date.presses holds them, encoded; empty
+    // when the row has none. Decoded only when asked for.
+    QList<QByteArray> m_presses;
 };

@@ -3,6 +3,7 @@
 
 #include "appinfo.h"
 #include "flexgrid.h"
+#include "historytable.h"
 #include "messagebox.h"
 
 #include <QAction>
@@ -17,27 +18,29 @@
 #include <QWidget>
 
 // The table's rows as the window reads them, straight from the grid: the
-// one store of the history.
+// one store of the history; each row's presses from the history table.
 class StatisticsLauncher::TableRows : public HistoryRows {
 public:
-    explicit TableRows(const FlexGrid* table)
+    TableRows(const FlexGrid* table, const HistoryTable* history)
         : m_table(table)
+        , m_history(history)
     {
     }
     virtual ~TableRows() = default;
     int count() const override { return m_table->Rows() - 1; }
     QString cell(int row, int column) const override { return m_table->TextMatrix(row, column); }
-    std::optional<Play> play(int) const override { return std::nullopt; }
+    std::optional<Play> play(int row) const override { return m_history->playAt(row); }
 
 private:
     const FlexGrid* m_table;
+    const HistoryTable* m_history;
 };
 
-StatisticsLauncher::StatisticsLauncher(QWidget* mainWindow, FlexGrid* table)
+StatisticsLauncher::StatisticsLauncher(QWidget* mainWindow, FlexGrid* table, const HistoryTable* history)
     : QObject(mainWindow)
     , m_mainWindow(mainWindow)
     , m_table(table)
-    , m_rows(std::make_unique<TableRows>(table))
+    , m_rows(std::make_unique<TableRows>(table, history))
     , m_action(new QAction(QStringLiteral("成績を見る..."), mainWindow))
 {
     m_action->setObjectName(QStringLiteral("showStatistics"));

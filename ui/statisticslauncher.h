@@ -9,6 +9,7 @@
 #include <memory>
 
 class FlexGrid;
+class HistoryTable;
 class QAction;
 class QMenu;
 class QWidget;
@@ -20,7 +21,8 @@ class QWidget;
 class StatisticsLauncher : public QObject {
     Q_OBJECT
 public:
-    StatisticsLauncher(QWidget* mainWindow, FlexGrid* table);
+    // `history` is what `table` shows, with each row's presses.
+    StatisticsLauncher(QWidget* mainWindow, FlexGrid* table, const HistoryTable* history);
     ~StatisticsLauncher() override;
 
     // Opens the window, or raises it when it is open.

@@ -10,7 +10,7 @@
 
 class StatisticsLauncher::TableRows {};
 
-StatisticsLauncher::StatisticsLauncher(QWidget* mainWindow, FlexGrid* table)
+StatisticsLauncher::StatisticsLauncher(QWidget* mainWindow, FlexGrid* table, const HistoryTable*)
     : QObject(mainWindow)
     , m_mainWindow(mainWindow)
     , m_table(table)
