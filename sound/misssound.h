@@ -11,7 +11,8 @@
 // timer ticks that fall due are lost rather than made up. Nothing is reported:
 // a missing server only makes the call return at once, and a server that
 // stalls or never answers holds it for no more than the sound's length and a
-// second.
+// second. No play holds it more than 3 s, whatever the file: a longer sound
+// is cut off there and plays no further.
 class MissSound {
 public:
     // Plays the sound with the bare file name `name` ("no.wav") and returns

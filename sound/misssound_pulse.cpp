@@ -38,6 +38,10 @@ struct Clip {
 // 44.1 kHz stereo) so that no file can make us hold an unbounded buffer.
 constexpr std::size_t maxSamples = std::size_t{1} << 24;
 
+// The longest a miss holds the window, whatever the file: its sound is
+// decoded no further and cut off there, waits for the server included.
+constexpr std::chrono::seconds maxHold{3};
+
 constexpr int maxChannels = static_cast<int>(PA_CHANNELS_MAX);
 
 // Identifies the file a cached clip came from, so an edited file is decoded again.
@@ -111,12 +115,13 @@ public:
     }
 
     // Returns when the server has played the clip, when it fails, at the
-    // deadline, or soon after an interrupt.
+    // deadline (its length and the margin, at most maxHold), or soon after
+    // an interrupt.
     void run()
     {
         using Clock = std::chrono::steady_clock;
         const auto length = std::chrono::microseconds(pa_bytes_to_usec(bytes(), &m_format));
-        const auto deadline = Clock::now() + length + margin;
+        const auto deadline = Clock::now() + std::min<std::chrono::microseconds>(length + margin, maxHold);
 
         m_loop = pa_mainloop_new();
         if (!m_loop)
@@ -239,8 +244,8 @@ private:
 };
 
 // Plays a clip through the sound server and waits until it has been heard,
-// at most its length and the margin. False when it is no sound the server
-// could play; no server at all returns at once, and true.
+// at most its length and the margin, and never beyond maxHold. False when it
+// is no sound the server could play; no server at all returns at once, and true.
 bool playClip(const Clip& clip)
 {
     if (clip.samples.empty() || clip.channels < 1 || clip.channels > maxChannels)
@@ -267,7 +272,8 @@ std::shared_ptr<const Clip> decode(int fd)
         sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
 
         const auto channels = static_cast<std::size_t>(info.channels);
-        const std::size_t maxFrames = maxSamples / channels;
+        const auto heldFrames = static_cast<std::size_t>(info.samplerate) * static_cast<std::size_t>(maxHold.count());
+        const std::size_t maxFrames = std::min(maxSamples / channels, heldFrames);
         if (info.frames > 0)
             clip->samples.reserve(std::min(static_cast<std::size_t>(info.frames), maxFrames) * channels);
         std::vector<short> chunk(4096 * channels);

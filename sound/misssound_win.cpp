@@ -4,7 +4,8 @@
 // the system finds the file in the program's or the current folder, and
 // plays its default sound if the file is gone meanwhile). winmm.dll is not
 // linked: it is loaded from the system folder only, and the function bound
-// by name, at the first play.
+// by name, at the first play. The synchronous call runs on a thread of its
+// own, so that a long sound can be stopped after maxHold.
 #include "soundbackend.h"
 
 #include <QByteArray>
@@ -13,6 +14,10 @@
 #include <QFileInfo>
 
 #include <windows.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -44,6 +49,29 @@ QByteArray toAnsi(const QString& text)
     return bytes;
 }
 
+// The longest a miss holds the window, whatever the file.
+constexpr std::chrono::seconds maxHold{3};
+
+// How often the wait looks at SoundBackend::interrupted().
+constexpr std::chrono::milliseconds checkEvery{20};
+
+// A synchronous PlaySoundA, returning when it ends, at maxHold or soon after
+// an interrupt. A sound stopped there (PlaySoundA with no name stops the
+// sound playing, from any thread) plays no further.
+void playHeld(PlaySoundAFunction function, const char* name, DWORD flags)
+{
+    std::packaged_task<void()> play([function, name, flags] { function(name, nullptr, flags); });
+    std::future<void> ended = play.get_future();
+    std::thread player(std::move(play));
+    const auto deadline = std::chrono::steady_clock::now() + maxHold;
+    // Stopped again until it has ended: a stop may come before the sound starts.
+    while (ended.wait_for(checkEvery) != std::future_status::ready) {
+        if (SoundBackend::interrupted() || std::chrono::steady_clock::now() >= deadline)
+            function(nullptr, nullptr, 0);
+    }
+    player.join();
+}
+
 } // namespace
 
 bool SoundBackend::playByName(const QString& name)
@@ -54,7 +82,7 @@ bool SoundBackend::playByName(const QString& name)
     if (!function)
         return false;
     if (!interrupted())
-        function(toAnsi(name).constData(), nullptr, 0);
+        playHeld(function, toAnsi(name).constData(), 0);
     return true;
 }
 
@@ -71,7 +99,7 @@ bool SoundBackend::playFile(const QString& path)
     const bool searched = folder == QDir::currentPath()
         || (QCoreApplication::instance() && folder == QCoreApplication::applicationDirPath());
     const QByteArray name = toAnsi(searched ? file.fileName() : QDir::toNativeSeparators(file.absoluteFilePath()));
-    function(name.constData(), nullptr, 0);
+    playHeld(function, name.constData(), 0);
     return true;
 }
 
@@ -80,5 +108,5 @@ void SoundBackend::playBeep()
     // The system's own default sound, played to its end.
     const auto function = playSoundA();
     if (function && !interrupted())
-        function("SystemDefault", nullptr, SND_ALIAS | SND_SYNC);
+        playHeld(function, "SystemDefault", SND_ALIAS | SND_SYNC);
 }

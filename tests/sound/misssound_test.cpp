@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -47,6 +48,16 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 bool makeFile(const QString& path)
 {
     return writeBytes(path, "x");
+}
+
+// The streams playing on the server, as pactl lists them.
+QByteArray sinkInputs()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    if (!pactl.waitForFinished() || pactl.exitCode() != 0)
+        return QByteArrayLiteral("pactl failed");
+    return pactl.readAllStandardOutput().trimmed();
 }
 
 // Whether a sound server answers where this process would connect.
@@ -122,6 +133,8 @@ private slots:
 
     void playBlocksForTheLengthOfTheSound_data();
     void playBlocksForTheLengthOfTheSound();
+    void longSoundIsCutAtThreeSeconds_data();
+    void longSoundIsCutAtThreeSeconds();
     void playNoticesAChangedFile();
     void playHandlesNoEventsMeanwhile();
     void unplayableFilePlaysDefaultSound_data();
@@ -305,6 +318,35 @@ void MissSoundTest::playBlocksForTheLengthOfTheSound()
     const qint64 ms = msToPlay("no.wav");
     const auto length = static_cast<qint64>(seconds * 1000);
     QVERIFY2(ms >= length * 9 / 10 && ms < length + 1500, qPrintable(QString::number(ms) + " ms"));
+    QCOMPARE(defaultSounds, 0);
+}
+
+void MissSoundTest::longSoundIsCutAtThreeSeconds_data()
+{
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<qint64>("atLeastMs");
+
+    // Few samples, a long time: a cap in samples alone lets it through. The
+    // server plays so low a rate a little fast.
+    QTest::newRow("half an hour at 8 Hz") << 8 << 1800.0 << qint64(1000);
+    QTest::newRow("a minute at 44.1 kHz") << 44100 << 60.0 << qint64(2700);
+}
+
+// A miss never holds the window more than 3 s, and what was cut plays no
+// further once play() has returned.
+void MissSoundTest::longSoundIsCutAtThreeSeconds()
+{
+    if (!withServer)
+        QSKIP("needs a sound server");
+    QFETCH(int, rate);
+    QFETCH(double, seconds);
+    QFETCH(qint64, atLeastMs);
+
+    QVERIFY(writeSound("no.wav", rate, 1, wav16, seconds));
+    const qint64 ms = msToPlay("no.wav");
+    QVERIFY2(ms >= atLeastMs && ms < 3300, qPrintable(QString::number(ms) + " ms"));
+    QTRY_COMPARE(sinkInputs(), QByteArray());
     QCOMPARE(defaultSounds, 0);
 }
 

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QTest>
 #include <QtEndian>
+#include <QScopeGuard>
 
 namespace {
 
@@ -34,6 +35,38 @@ qint64 waveLengthMs(const QByteArray& wave)
         at += 8 + size + (size & 1);
     }
     return -1;
+}
+
+// A mono 8-bit PCM WAVE file of `seconds` at `rate`, a quiet square wave.
+QByteArray longWave(quint32 rate, quint32 seconds)
+{
+    const quint32 size = rate * seconds;
+    QByteArray wave;
+    const auto put32 = [&wave](quint32 v) {
+        char b[4];
+        qToLittleEndian(v, b);
+        wave.append(b, 4);
+    };
+    const auto put16 = [&wave](quint16 v) {
+        char b[2];
+        qToLittleEndian(v, b);
+        wave.append(b, 2);
+    };
+    wave.append("RIFF");
+    put32(36 + size);
+    wave.append("WAVEfmt ");
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(rate);
+    put32(rate); // bytes a second
+    put16(1);
+    put16(8);
+    wave.append("data");
+    put32(size);
+    for (quint32 i = 0; i < size; ++i)
+        wave.append(char((i / 8) % 2 ? 0x84 : 0x7c));
+    return wave;
 }
 
 } // namespace
@@ -66,6 +99,33 @@ private slots:
             QVERIFY2(took <= length + 1500, qPrintable(QStringLiteral("%1 ms for %2 ms").arg(took).arg(length)));
         }
         QVERIFY(QFile::remove(QStringLiteral("no.wav")));
+    }
+
+    void longSoundIsStoppedAtThreeSeconds_data()
+    {
+        QTest::addColumn<quint32>("rate");
+        QTest::addColumn<quint32>("seconds");
+        QTest::newRow("a minute at 8 kHz") << 8000u << 60u;
+        QTest::newRow("half an hour at 8 Hz") << 8u << 1800u;
+    }
+
+    // A miss never holds the window more than 3 s, whatever the file, and
+    // the sound is stopped there.
+    void longSoundIsStoppedAtThreeSeconds()
+    {
+        QFETCH(quint32, rate);
+        QFETCH(quint32, seconds);
+        QFile file(QStringLiteral("no.wav"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.write(longWave(rate, seconds)) > 0);
+        file.close();
+        const auto removeFile = qScopeGuard([] { QFile::remove(QStringLiteral("no.wav")); });
+
+        QElapsedTimer timer;
+        timer.start();
+        MissSound::play(QStringLiteral("no.wav"));
+        const qint64 took = timer.elapsed();
+        QVERIFY2(took >= 2700 && took <= 3500, qPrintable(QStringLiteral("%1 ms").arg(took)));
     }
 
     // A sound outside the folders the system searches goes by its full path.
