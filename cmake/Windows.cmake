@@ -41,12 +41,11 @@ foreach(_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     list(APPEND QUIMBEL_RUNTIME_DLLS ${_path})
 endforeach()
 get_filename_component(_qcpdir ${QUIMBEL_QCUSTOMPLOT_DLL} DIRECTORY)
-set(QUIMBEL_WINDOWS_DLL_DIRS ${QUIMBEL_QT_BIN_DIR} ${_qcpdir})
-foreach(_dll ${QUIMBEL_RUNTIME_DLLS})
-    get_filename_component(_dir ${_dll} DIRECTORY)
-    list(APPEND QUIMBEL_WINDOWS_DLL_DIRS ${_dir})
-endforeach()
-list(REMOVE_DUPLICATES QUIMBEL_WINDOWS_DLL_DIRS)
+# The runtime's DLLs from a folder of their own: the MinGW folders hold other
+# DLLs too (zlib1.dll), which Wine would take before its own.
+set(_runtime ${PROJECT_BINARY_DIR}/mingw-runtime)
+file(COPY ${QUIMBEL_RUNTIME_DLLS} DESTINATION ${_runtime})
+set(QUIMBEL_WINDOWS_DLL_DIRS ${QUIMBEL_QT_BIN_DIR} ${_qcpdir} ${_runtime})
 
 # Tests run under Wine, each in a Wine prefix of its own.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
