@@ -56,7 +56,19 @@ endforeach()
 install(FILES ${_out}/${QUIMBEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_out}/${QUIMBEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${_out}/quimbel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${_data}/copyright ${_out}/changelog.gz ${_data}/help-ja.txt DESTINATION ${_docdir})
+install(FILES ${_data}/copyright ${_out}/changelog.gz ${_data}/help-ja.txt ${_data}/help-en.txt
+    DESTINATION ${_docdir})
+
+# The help window reads the installed help, and in a build tree the copy
+# beside the program; tests copy it from there.
+set(_helps)
+foreach(_help help-ja.txt help-en.txt)
+    add_custom_command(OUTPUT ${QUIMBEL_PROGRAM_DIR}/${_help}
+        COMMAND ${CMAKE_COMMAND} -E copy ${_data}/${_help} ${QUIMBEL_PROGRAM_DIR}/${_help}
+        DEPENDS ${_data}/${_help} VERBATIM)
+    list(APPEND _helps ${QUIMBEL_PROGRAM_DIR}/${_help})
+endforeach()
+add_custom_target(quimbel_help ALL DEPENDS ${_helps})
 
 if(NOT CMAKE_INSTALL_PREFIX STREQUAL "/usr")
     message(STATUS "Install prefix ${CMAKE_INSTALL_PREFIX}: a Debian package wants -DCMAKE_INSTALL_PREFIX=/usr")

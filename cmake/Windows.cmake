@@ -82,14 +82,19 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/quimbel.ico
 add_custom_target(quimbel_entry_icon ALL DEPENDS ${PROJECT_BINARY_DIR}/quimbel.ico)
 install(FILES ${PROJECT_BINARY_DIR}/quimbel.ico DESTINATION .)
 # The player's help beside the program, as Notepad reads it on every Windows:
-# UTF-8 with a byte order mark, CR LF.
-set(_help ${PROJECT_SOURCE_DIR}/data/help-ja.txt)
-add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/help-ja.txt
-    COMMAND sh -c "{ printf '\\357\\273\\277' && sed 's/$/\\r/' \"$1\"; } >\"$2\""
-        - ${_help} ${PROJECT_BINARY_DIR}/help-ja.txt
-    DEPENDS ${_help} VERBATIM)
-add_custom_target(quimbel_help ALL DEPENDS ${PROJECT_BINARY_DIR}/help-ja.txt)
-install(FILES ${PROJECT_BINARY_DIR}/help-ja.txt DESTINATION .)
+# UTF-8 with a byte order mark, CR LF. The help window reads the same files,
+# beside the built program too (app/, QUIMBEL_PROGRAM_DIR, not yet set here).
+set(_helps)
+foreach(_help help-ja.txt help-en.txt)
+    set(_built ${PROJECT_BINARY_DIR}/app/${_help})
+    add_custom_command(OUTPUT ${_built}
+        COMMAND sh -c "mkdir -p \"$(dirname \"$2\")\" && { printf '\\357\\273\\277' && sed 's/$/\\r/' \"$1\"; } >\"$2\""
+            - ${PROJECT_SOURCE_DIR}/data/${_help} ${_built}
+        DEPENDS ${PROJECT_SOURCE_DIR}/data/${_help} VERBATIM)
+    list(APPEND _helps ${_built})
+endforeach()
+add_custom_target(quimbel_help ALL DEPENDS ${_helps})
+install(FILES ${_helps} DESTINATION .)
 install(FILES /usr/share/common-licenses/GPL-3 DESTINATION . RENAME COPYING.txt)
 install(FILES /usr/share/common-licenses/LGPL-3 DESTINATION . RENAME COPYING.LGPL.txt)
 
