@@ -4,6 +4,7 @@
 
 #include "flexgrid.h"
 #include "fonts.h"
+#include "helpwindow.h"
 #include "historytable.h"
 #include "layout.h"
 #include "messagebox.h"
@@ -86,6 +87,8 @@ Form1::Form1(MissSoundPlayer& missSound)
     createControls();
     m_statistics = new StatisticsLauncher(this, mfg_Grid, m_history);
     connect(m_history, &HistoryTable::changed, m_statistics, &StatisticsLauncher::historyChanged);
+    // F1, a key the window has no use for, opens the help.
+    HelpWindow::addOpener(this);
     Form_Load();
     placeOnScreen();
 }

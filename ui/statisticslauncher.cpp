@@ -137,6 +137,9 @@ void StatisticsLauncher::showMenu(const QPoint& globalPosition, bool fromKeyboar
         m_menu = new QMenu(m_table);
         m_menu->setObjectName(QStringLiteral("historyMenu"));
         m_menu->addAction(m_action);
+        // The game window's help (HelpWindow::addOpener), beside the statistics.
+        if (auto* help = m_mainWindow->findChild<QAction*>(QStringLiteral("showHelp"), Qt::FindDirectChildrenOnly))
+            m_menu->addAction(help);
     }
     // Some platforms send both a context menu event and the key itself.
     if (m_menu->isVisible())

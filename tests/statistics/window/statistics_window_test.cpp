@@ -239,7 +239,7 @@ void StatisticsWindowTest::opensFromTheTablesMenu()
     }
     QMenu* menu = openMenu();
     QVERIFY(menu);
-    QCOMPARE(menu->actions().size(), 1);
+    QCOMPARE(menu->actions().size(), 2); // and ヘルプ, the game's help
     QAction* item = menu->actions().constFirst();
     QCOMPARE(item->text(), QStringLiteral("成績を見る..."));
     QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
