@@ -91,7 +91,7 @@ private:
     std::array<qint64, kBoardSize> numberMisses_{};
 };
 
-// The games that have no review are not counted.
+// The same at once; the window counts only the games that have a review.
 Summary summarize(const std::vector<GameReview>& games);
 
 } // namespace Review
