@@ -312,6 +312,7 @@ void Form1::Form_Unload()
     m_unloaded = true;
     tmr_Count->stop();
     Timer1->stop();
+    m_presses.abandon();
     OverSave();
 }
 
@@ -343,6 +344,7 @@ void Form1::closeEvent(QCloseEvent* event)
 
 void Form1::cmd_start_Click()
 {
+    m_presses.abandon(); // a game under way is dropped, its presses with it
     tmr_Count->start();
     Timer1->stop();
     lbl_s->setText(QString());
@@ -384,6 +386,7 @@ void Form1::Start_proc()
         [this](int button, int number) {
         Command1[static_cast<size_t>(button)]->setText(RuntimeText::fromNumber(number));
     });
+    m_presses.start(game); // its clock runs from here, beside Timer1's
     lbl_nextchar->setText(QStringLiteral("1"));
 }
 
@@ -408,7 +411,9 @@ void Form1::Command1_Click(int index)
         return;
     const Busy busy(this);
     const auto number = RuntimeText::toNumber(Command1[static_cast<size_t>(index)]->text());
-    switch (judgePress(game, index, number)) {
+    const PressResult result = judgePress(game, index, number);
+    m_presses.press(index, result != PressResult::Miss);
+    switch (result) {
     case PressResult::Miss:
         if (value(chk2_sound) == 1)
             m_missSound.play(kSoundName);
@@ -432,12 +437,15 @@ void Form1::Command1_Click(int index)
 // while the box waits cannot take the game; the save after the box replaces it.
 void Form1::allClear()
 {
+    // Nothing when no game was in play: a cleared board's 48 pressed again.
+    const std::optional<Play> play = m_presses.finish();
+    const Play* const kept = play ? &*play : nullptr;
     if (value(chk4_Save) == 0)
-        m_history->saveWith(newRecord()); // a failure is told by the save after the box
+        m_history->saveWith(newRecord(), kept); // a failure is told by the save after the box
     messageBox(kAllClearMessage);
     lbl_nextchar->setText(kAllClearLabel);
     if (value(chk4_Save) == 0) {
-        Grid_Add_Item();
+        Grid_Add_Item(kept);
         // At once, not only at the close: a crash or a power cut must not
         // take the game with it.
         OverSave();
@@ -474,9 +482,9 @@ HistoryRecord Form1::newRecord() const
     return record;
 }
 
-void Form1::Grid_Add_Item()
+void Form1::Grid_Add_Item(const Play* play)
 {
-    m_history->append(newRecord());
+    m_history->append(newRecord(), play);
 }
 
 void Form1::OverSave()

@@ -5,6 +5,8 @@
 #include "historyrecord.h"
 #include "messagebox.h"
 #include "misssound.h"
+#include "presses.h"
+#include "presslog.h"
 #include "randomsource.h"
 
 #include <QWidget>
@@ -56,7 +58,9 @@ private:
 
     // History table operations.
     void Grid_Open();     // lays out the table's header and loads date.txt into it
-    void Grid_Add_Item(); // appends the record of the game just cleared, to the table only
+    // Appends the record of the game just cleared, with its presses when
+    // they were kept, to the table only.
+    void Grid_Add_Item(const Play* play = nullptr);
     void OverSave();      // writes every record row of the table to date.txt
 
     // The window's modal box (ModalBox); without a title it shows the
@@ -82,6 +86,7 @@ private:
 
     // The game's data.
     GameState game; // the one game state, for the program's life
+    PressLog m_presses{kMaxPressesPerEntry}; // the game in play: its deal and every press after it
 
     // Load: seeds the deal's generator and fills the history table.
     void Form_Load();

@@ -1,10 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fixture.h"
 #include "flexgrid.h"
+#include "historytable.h"
+#include "presses.h"
 
 #include <QCheckBox>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSignalSpy>
+
+namespace {
+
+// The number on each button, as the board shows it after the deal.
+std::array<quint8, kBoardSize> boardOf(const Form1& w)
+{
+    std::array<quint8, kBoardSize> board{};
+    for (int i = 0; i < kBoardSize; ++i)
+        board[static_cast<size_t>(i)] = static_cast<quint8>(captionOf(w, i));
+    return board;
+}
+
+// "1:30,48 10:20": before 1 the wrong presses of 30 and 48, before 10 of 20.
+QMap<int, QList<int>> missesBefore(const QString& text)
+{
+    QMap<int, QList<int>> misses;
+    for (const QString& step : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QStringList parts = step.split(u':');
+        for (const QString& wrong : parts.value(1).split(u','))
+            misses[parts.value(0).toInt()] << wrong.toInt();
+    }
+    return misses;
+}
+
+// The numbers 1 to 48 pressed in order after the countdown, the all-clear box
+// answered: the game as the window's handlers took it, times left at 0.
+Play playedGame(Form1& w)
+{
+    Play played;
+    played.deal = boardOf(w);
+    for (int n = 1; n <= kLastNumber; ++n) {
+        const int index = buttonShowing(w, n);
+        if (n == kLastNumber)
+            answerNextBox(nullptr);
+        if (!pressNumber(w, n))
+            return played;
+        played.presses << Press{quint8(index), 0, true};
+    }
+    return played;
+}
+
+// The presses as compared: the times apart.
+QList<Press> untimed(QList<Press> presses)
+{
+    for (Press& p : presses)
+        p.msSinceDeal = 0;
+    return presses;
+}
+
+} // namespace
 
 class GameTest : public QObject {
     Q_OBJECT
@@ -23,6 +76,11 @@ private slots:
     void missSoundOnlyWithTheBox_data();
     void missSoundOnlyWithTheBox();
     void wholeGameByMouse();
+    void pressesKept_data();
+    void pressesKept();
+    void onlyTheClearedGameKept_data();
+    void onlyTheClearedGameKept();
+    void tenThousandMissesStillKept();
 
 private:
     std::unique_ptr<WindowFolder> m_folder;
@@ -166,6 +224,15 @@ void GameTest::noRecordWhenNotSaving()
     QVERIFY(pressNumber(w, 48));
     QCOMPARE(drive(w).lbl_nextchar()->text(), QStringLiteral("ALL CLEAR"));
     QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
+    // The next game saved has its own presses alone.
+    drive(w).chk4_Save()->setChecked(false);
+    startPlay(w);
+    const Play played = playedGame(w);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 2);
+    const std::optional<Play> kept = drive(w).history().playAt(1);
+    QVERIFY(kept);
+    QCOMPARE(kept->deal, played.deal);
+    QCOMPARE(untimed(kept->presses), played.presses);
 }
 
 void GameTest::clearedStateRepeats()
@@ -189,6 +256,10 @@ void GameTest::clearedStateRepeats()
     QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 3), QStringLiteral("0"));
     QCOMPARE(drive(w).mfg_Grid()->TextMatrix(2, 3), QStringLiteral("1"));
     QCOMPARE(int(drive(w).game().nextNumber), 48);
+    // Presses after the all clear are no game's: the second record has none.
+    QVERIFY(drive(w).history().playAt(1));
+    QCOMPARE(drive(w).history().playAt(1)->presses.size(), kBoardSize);
+    QVERIFY(!drive(w).history().playAt(2));
 }
 
 void GameTest::pressDuringCountdown()
@@ -311,6 +382,125 @@ void GameTest::wholeGameByMouse()
     QVERIFY(file.contains(QByteArray(",1,\"") + playTime.toLatin1() + "\","));
     QVERIFY(file.endsWith("\"\x81\x9b\",\"\x81\x9b\"\r\n"));
     QCOMPARE(file.count("\r\n"), 1);
+}
+
+void GameTest::pressesKept_data()
+{
+    QTest::addColumn<QString>("misses");
+    QTest::addColumn<bool>("erase");
+    QTest::addColumn<int>("pauseBefore"); // 20 ms on the clock first; 0: none
+    QTest::newRow("no misses") << "" << false << 0;
+    QTest::newRow("misses before the first") << "1:30,30,48" << false << 0;
+    QTest::newRow("misses all through, pressed ones too") << "2:1 10:20 25:24 48:47,1" << false << 10;
+    QTest::newRow("erasing, numbers still to come") << "1:48 17:40 40:41" << true << 30;
+}
+
+// The window keeps the deal and every press after it in order, each timed
+// from the deal: between a clock started before the deal and one after it.
+void GameTest::pressesKept()
+{
+    QFETCH(QString, misses);
+    QFETCH(bool, erase);
+    QFETCH(int, pauseBefore);
+    Form1& w = *m_window;
+    drive(w).chk3_delete()->setChecked(erase);
+    QElapsedTimer beforeDeal;
+    beforeDeal.start();
+    startPlay(w);
+    QElapsedTimer afterDeal;
+    afterDeal.start();
+    Play played;
+    played.deal = boardOf(w);
+    QList<qint64> earliest, latest;
+    auto press = [&](int number, bool right) {
+        const int index = buttonShowing(w, number);
+        earliest << afterDeal.elapsed();
+        if (number == kLastNumber && right)
+            answerNextBox(nullptr);
+        if (!pressNumber(w, number))
+            return false;
+        latest << beforeDeal.elapsed();
+        played.presses << Press{quint8(index), 0, right};
+        return true;
+    };
+    const QMap<int, QList<int>> wrongBefore = missesBefore(misses);
+    for (int n = 1; n <= kLastNumber; ++n) {
+        if (n == pauseBefore)
+            QVERIFY(QTest::qWaitFor([&afterDeal] { return afterDeal.elapsed() >= 20; }));
+        for (int wrong : wrongBefore.value(n))
+            QVERIFY(press(wrong, false));
+        QVERIFY(press(n, true));
+    }
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 2);
+    const std::optional<Play> kept = drive(w).history().playAt(1);
+    QVERIFY(kept);
+    QCOMPARE(kept->deal, played.deal);
+    QCOMPARE(untimed(kept->presses), played.presses);
+    for (qsizetype i = 0; i < kept->presses.size(); ++i) {
+        const qint64 ms = kept->presses[i].msSinceDeal;
+        QVERIFY2(ms >= earliest[i] && ms <= latest[i], qPrintable(QStringLiteral("press %1 at %2 ms").arg(i).arg(ms)));
+        QVERIFY(i == 0 || ms >= kept->presses[i - 1].msSinceDeal);
+    }
+    if (pauseBefore > 0)
+        QVERIFY(kept->presses.last().msSinceDeal >= 20);
+    QCOMPARE(drive(w).history().recordAt(1).misses, played.presses.size() - kBoardSize);
+}
+
+void GameTest::onlyTheClearedGameKept_data()
+{
+    QTest::addColumn<int>("firstGamePresses"); // right presses of a game left for START; -1: none
+    QTest::addColumn<int>("countdownPresses"); // presses on the countdown's 3
+    QTest::newRow("presses in the countdown") << -1 << 3;
+    QTest::newRow("START again right after the deal") << 0 << 0;
+    QTest::newRow("START again mid-game") << 20 << 0;
+    QTest::newRow("START again mid-game, presses in the countdown") << 5 << 2;
+    QTest::newRow("the countdown's 3 judged right") << 2 << 1;
+}
+
+// A countdown's presses and a game left for START again are not kept.
+void GameTest::onlyTheClearedGameKept()
+{
+    QFETCH(int, firstGamePresses);
+    QFETCH(int, countdownPresses);
+    Form1& w = *m_window;
+    if (firstGamePresses >= 0) {
+        startPlay(w);
+        QVERIFY(pressNumber(w, 48)); // a miss
+        for (int n = 1; n <= firstGamePresses; ++n)
+            QVERIFY(pressNumber(w, n));
+    }
+    drive(w).cmd_start_Click();
+    for (int i = 0; i < countdownPresses; ++i)
+        drive(w).Command1_Click(i);
+    for (int step = 0; step < 3; ++step)
+        drive(w).tmr_Count_Timer();
+    QVERIFY(drive(w).Timer1()->isActive());
+    const Play played = playedGame(w);
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 2);
+    const std::optional<Play> kept = drive(w).history().playAt(1);
+    QVERIFY(kept);
+    QCOMPARE(kept->deal, played.deal);
+    QCOMPARE(untimed(kept->presses), played.presses);
+}
+
+// A player who presses without end still has the game saved, every right
+// press in it and the first misses, as many as the file takes.
+void GameTest::tenThousandMissesStillKept()
+{
+    Form1& w = *m_window;
+    startPlay(w);
+    const int wrong = buttonShowing(w, 48);
+    for (int i = 0; i < 10000; ++i)
+        drive(w).Command1_Click(wrong);
+    const Play played = playedGame(w);
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 3), QStringLiteral("10000"));
+    const std::optional<Play> kept = drive(w).history().playAt(1);
+    QVERIFY(kept);
+    QCOMPARE(kept->presses.size(), kMaxPressesPerEntry);
+    const qsizetype misses = kMaxPressesPerEntry - kBoardSize;
+    QCOMPARE(untimed(kept->presses.mid(misses)), played.presses);
+    for (const Press& p : kept->presses.first(misses))
+        QVERIFY(p.button == wrong && !p.right);
 }
 
 QTEST_MAIN(GameTest)
