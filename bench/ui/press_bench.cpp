@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A press on the board, from the mouse event to the repainted button and
 // next-number label, on the real window during play. Half the games erase
-// correctly pressed numbers, so the button's caption changes too.
+// correctly pressed numbers, so the button's caption changes too; every
+// fourth number is missed once first (48 pressed before its turn), as every
+// press after the deal is kept, misses too.
 #include "benchutil.h"
 #include "drive.h"
 
@@ -16,6 +18,29 @@
 
 #include <cstdio>
 
+namespace {
+
+// A wrong press, from the mouse to the repainted button and label.
+double missAndRepaint(Form1& w, int index, int next)
+{
+    if (index < 0)
+        Bench::fail(QStringLiteral("no button shows %1").arg(kLastNumber));
+    QPushButton* button = drive(w).Command1(index);
+    const int missesBefore = drive(w).game().missCount;
+    QTest::qWait(3);
+    QElapsedTimer t;
+    t.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    button->repaint();
+    drive(w).lbl_nextchar()->repaint();
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    if (drive(w).game().missCount != missesBefore + 1 || drive(w).lbl_nextchar()->text() != QString::number(next))
+        Bench::fail(QStringLiteral("the miss before %1 was not counted").arg(next));
+    return ms;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     Drive::Setup setup(argc, argv, "--games", 20, 1);
@@ -23,7 +48,7 @@ int main(int argc, char* argv[])
     const int games = static_cast<int>(setup.count);
     QApplication::setActiveWindow(&w);
 
-    std::vector<double> all, erasing, keeping;
+    std::vector<double> all, erasing, keeping, misses;
     for (int game = 0; game < games; ++game) {
         const bool erase = game % 2 == 1;
         drive(w).chk3_delete()->setChecked(erase);
@@ -35,6 +60,8 @@ int main(int argc, char* argv[])
             if (index < 0)
                 Bench::fail(QStringLiteral("no button shows %1").arg(n));
             QPushButton* button = drive(w).Command1(index);
+            if (n % 4 == 0)
+                misses.push_back(missAndRepaint(w, Drive::buttonShowing(w, kLastNumber), n));
             // Let the clock's ticks and any pending paints run between presses.
             QTest::qWait(3);
             QElapsedTimer t;
@@ -57,7 +84,9 @@ int main(int argc, char* argv[])
     std::printf("all      median %.3f ms, p99 %.3f ms, max %.3f ms  goal <= 16.7 ms\n", median, p99,
                 Bench::maximum(all));
     std::printf("erasing  median %.3f ms, p99 %.3f ms\n", Bench::median(erasing), Bench::percentile(erasing, 99));
-    std::printf("keeping  median %.3f ms, p99 %.3f ms\n\n", Bench::median(keeping), Bench::percentile(keeping, 99));
+    std::printf("keeping  median %.3f ms, p99 %.3f ms\n", Bench::median(keeping), Bench::percentile(keeping, 99));
+    std::printf("missing  median %.3f ms, p99 %.3f ms (%zu misses, not in all)\n\n", Bench::median(misses),
+                Bench::percentile(misses, 99), misses.size());
 
     Bench::result(QStringLiteral("Press to repainted button and label (%1)").arg(platform),
                   QStringLiteral("median %1, p99 %2 (%3 presses)").arg(Bench::ms(median), Bench::ms(p99)).arg(all.size()),
