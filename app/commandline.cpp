@@ -2,6 +2,7 @@
 #include "commandline.h"
 
 #include "appinfo.h"
+#include "helpwindow.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -29,6 +30,16 @@ void print(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+// Where the player's help is, in Japanese and in English, as the game
+// window's F1 finds it.
+QString helpFilesText()
+{
+    return QStringLiteral("ヘルプ（ゲームのウィンドウで F1）: %1\n"
+                          "英語の説明 (English help): %2\n")
+        .arg(HelpWindow::told(QString::fromLatin1(HelpWindow::kJapanese)),
+             HelpWindow::told(QString::fromLatin1(HelpWindow::kEnglish)));
+}
+
 // The help in the program's language: Qt's own headings are English.
 QString helpText(const QList<QCommandLineOption>& options)
 {
@@ -44,8 +55,9 @@ QString helpText(const QList<QCommandLineOption>& options)
         "「Quimbel はこの履歴ですでに起動しています。」と表示して、何も書き込まずに\n"
         "終了します。\n"
         "下のオプションのほかの引数は使いません。\n"
-        "\n"
-        "オプション:\n");
+        "\n");
+    text += helpFilesText();
+    text += QStringLiteral("\nオプション:\n");
     QStringList names;
     qsizetype width = 0;
     for (const QCommandLineOption& option : options) {

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +71,23 @@ Ran run(const QString& folder, const QStringList& arguments, const QProcessEnvir
     return ran;
 }
 
+// The path the help names on its line that ends with `name`.
+QString toldPath(const QByteArray& help, const char* name)
+{
+    for (const QByteArray& line : help.split('\n')) {
+        const qsizetype colon = line.indexOf(": ");
+        if (colon >= 0 && line.endsWith(name))
+            return QString::fromLocal8Bit(line.mid(colon + 2));
+    }
+    return {};
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
@@ -128,6 +146,14 @@ void CommandLineTest::answersWithoutADisplay()
         QVERIFY2(ran.out.contains("クリアするたびに保存します"), ran.out.constData());
         QVERIFY2(ran.out.contains("すでに起動しています"), ran.out.constData()); // the second copy's message
         QVERIFY2(!ran.out.contains("platform"), ran.out.constData()); // Qt's options stay Qt's
+        // Where the helps are, as the window's F1 finds them: in a build, beside the program.
+        for (const char* name : {"help-ja.txt", "help-en.txt"}) {
+            const QString path = toldPath(ran.out, name);
+            QVERIFY2(QFileInfo(path).isFile(), ran.out.constData());
+            if (QFileInfo(path).absolutePath() == QFileInfo(QStringLiteral(QUIMBEL_PROGRAM)).absolutePath())
+                QCOMPARE(contents(path), contents(QStringLiteral(QUIMBEL_SOURCE_DIR "/data/") + QLatin1String(name)));
+        }
+        QVERIFY2(ran.out.contains("English help"), ran.out.constData());
     } else {
         QCOMPARE(ran.out, out);
     }
