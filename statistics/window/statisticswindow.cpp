@@ -3,6 +3,7 @@
 
 #include "days.h"
 #include "export.h"
+#include "reviewpanel.h"
 #include "statisticsplacement.h"
 
 #include <qcustomplot.h>
@@ -130,6 +131,9 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     m_unreadable->setObjectName(QStringLiteral("unreadable"));
     m_unreadable->hide();
     makeChart(face);
+    m_review = new ReviewPanel(rows, m_plot, this);
+    // The chart with its tabs stays as low as it was alone.
+    m_plot->setMinimumHeight(std::max(80, m_plot->minimumHeight() - m_review->tabBar()->sizeHint().height()));
 
     // No line of its own for the newest game's bests (beside the line of
     // unreadable rows): the window stays low enough to stand under the board.
@@ -144,7 +148,7 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     layout->addLayout(choices);
     layout->addLayout(grid);
     layout->addLayout(notes);
-    layout->addWidget(m_plot, 1);
+    layout->addWidget(m_review, 1);
 
     connect(m_groupBox, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(m_viewBox, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
@@ -625,6 +629,8 @@ void StatisticsWindow::readRows()
 
 void StatisticsWindow::historyChanged()
 {
+    // A game just played is the one to review.
+    m_chosenRow = 0;
     readRows();
     refresh();
 }
@@ -685,6 +691,7 @@ void StatisticsWindow::refresh()
         applyRange(std::max(1, games - (r.kind == Kind::Last1000 ? 1000 : r.kind == Kind::Last100 ? 100 : games) + 1),
                    games);
     showView(f.currentOf12);
+    showReview();
     // A hidden chart is drawn when it is first shown, at its size then.
     if (m_plot->isVisible())
         m_plot->replot();
@@ -901,6 +908,22 @@ void StatisticsWindow::showSpread(const std::optional<qint64>& currentOf12)
             .arg(m_groupBox->currentText(), shownGames));
 }
 
+// The review of the range's games: those of the chart's range.
+void StatisticsWindow::showReview()
+{
+    const int games = static_cast<int>(m_shownRows.size());
+    const int first = std::clamp(m_shownGames.first - 1, 0, games);
+    const int end = std::clamp(m_shownGames.second, first, games);
+    m_review->showRange(std::vector<int>(m_shownRows.begin() + first, m_shownRows.begin() + end), m_chosenRow);
+}
+
+void StatisticsWindow::chooseGame(int row)
+{
+    m_chosenRow = row;
+    showReview();
+    m_review->showThisGame();
+}
+
 QString StatisticsWindow::figuresText() const
 {
     QString text = QStringLiteral("グループ\t%1\n").arg(m_groupBox->currentText());
@@ -929,12 +952,12 @@ void StatisticsWindow::armMidnight()
     m_midnight->start(std::chrono::milliseconds(std::max<qint64>(at.msecsTo(midnight), 0) + 50));
 }
 
-QString StatisticsWindow::rowTextAt(const QPoint& position) const
+int StatisticsWindow::rowAt(const QPoint& position) const
 {
     const auto data = m_times->data();
     const int games = data->size();
     if (games == 0 || view() != View::Games)
-        return {};
+        return 0;
     const double left = m_plot->xAxis->pixelToCoord(position.x() - kHoverPixels);
     const double right = m_plot->xAxis->pixelToCoord(position.x() + kHoverPixels);
     const int from = std::clamp(static_cast<int>(std::floor(std::min(left, right))) - 1, 0, games - 1);
@@ -951,8 +974,15 @@ QString StatisticsWindow::rowTextAt(const QPoint& position) const
         }
     }
     if (nearest < 0 || nearest >= static_cast<int>(m_shownRows.size()))
+        return 0;
+    return m_shownRows[static_cast<size_t>(nearest)];
+}
+
+QString StatisticsWindow::rowTextAt(const QPoint& position) const
+{
+    const int row = rowAt(position);
+    if (row == 0)
         return {};
-    const int row = m_shownRows[static_cast<size_t>(nearest)];
     QStringList parts;
     for (int c = 0; c < 5; ++c)
         parts << QString::fromUtf8(kRowHeaders[c]) + u' ' + m_rows->cell(row, c);
@@ -968,6 +998,15 @@ bool StatisticsWindow::eventFilter(QObject* watched, QEvent* event)
             QToolTip::hideText();
         else
             QToolTip::showText(move->globalPosition().toPoint(), text, m_plot);
+    }
+    // A click on a point reviews its game; a drag along the games does not.
+    if (watched == m_plot && event->type() == QEvent::MouseButtonPress)
+        m_pressedAt = static_cast<QMouseEvent*>(event)->position().toPoint();
+    if (watched == m_plot && event->type() == QEvent::MouseButtonRelease) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+        const int row = (at - m_pressedAt).manhattanLength() <= kHoverPixels ? rowAt(at) : 0;
+        if (row > 0)
+            chooseGame(row);
     }
     return QWidget::eventFilter(watched, event);
 }

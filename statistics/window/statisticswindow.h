@@ -25,6 +25,7 @@ class QHBoxLayout;
 class QLabel;
 class QPushButton;
 class QTimer;
+class ReviewPanel;
 namespace Export {
 struct Chart;
 }
@@ -42,6 +43,10 @@ public:
 
     // The row shown for the game nearest to a point of the chart, or empty.
     QString rowTextAt(const QPoint& plotPosition) const;
+    // The table's row of the game nearest to a point of the chart, or 0.
+    int rowAt(const QPoint& plotPosition) const;
+    // Reviews the game of a table row, as a click on its point does.
+    Q_INVOKABLE void chooseGame(int row);
     // Writes the chart as a PNG.
     bool saveImage(const QString& path);
     // The group and the figures, a line each: name, a tab, the value.
@@ -83,6 +88,7 @@ private:
     void showStrip(bool shown);
     bool mayHaveBests(const Statistics::Figures& f, bool byDays) const;
     void showRangeChoice();
+    void showReview();
     void saveImageAs();
     Export::Chart exportChart() const;
     void placeBeside(QWidget* mainWindow);
@@ -131,6 +137,9 @@ private:
     std::pair<double, double> m_reset{0.5, 1.5}; // the x range a double click shows again
     std::vector<double> m_seconds;  // of each game of the chart
     std::pair<double, double> m_span{0.5, 1.5}; // the range's games, by their numbers
+    ReviewPanel* m_review = nullptr;
+    int m_chosenRow = 0;   // the game reviewed, chosen on the chart; 0: the newest
+    QPoint m_pressedAt;    // a click, not a drag, chooses a game
     QTimer* m_midnight = nullptr;
     qint64 m_clockOffset = 0; // of the window's clock from the system's, in ms
 };
