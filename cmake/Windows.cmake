@@ -1,10 +1,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows build (cross-built with cmake/mingw-w64-x86_64.cmake): where the
-# DLLs the program needs come from, how its tests run, and what goes into
-# the installer and the zip (tools/windows-package).
+# The Windows build (cross-built with cmake/mingw-w64-x86_64.cmake for 64-bit
+# Windows, cmake/mingw-w64-i686.cmake for 32-bit): where the DLLs the program
+# needs come from, how its tests run, and what goes into the installer and
+# the zip (tools/windows-package).
 
-if(NOT CMAKE_SIZEOF_VOID_P EQUAL 8)
-    message(FATAL_ERROR "Quimbel for Windows is 64-bit only")
+# The architecture as Windows names it: in the packages' names and the
+# installer's target.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(QUIMBEL_WINDOWS_ARCH x64)
+    # 64-bit GCC unwinds with SEH, 32-bit with DWARF 2.
+    set(_libgcc libgcc_s_seh-1.dll)
+else()
+    set(QUIMBEL_WINDOWS_ARCH x86)
+    set(_libgcc libgcc_s_dw2-1.dll)
 endif()
 
 # The statistics window's chart library, cross-built by tools/build-qt-windows
@@ -32,7 +40,7 @@ get_filename_component(QUIMBEL_QT_BIN_DIR ${_qtcore} DIRECTORY)
 quimbel_dll_of(QCustomPlotQt6::QCustomPlotQt6 QUIMBEL_QCUSTOMPLOT_DLL)
 get_filename_component(QUIMBEL_QT_PLUGIN_DIR ${QUIMBEL_QT_BIN_DIR}/../plugins ABSOLUTE)
 set(QUIMBEL_RUNTIME_DLLS)
-foreach(_dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+foreach(_dll libstdc++-6.dll ${_libgcc} libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${_dll}
         OUTPUT_VARIABLE _path OUTPUT_STRIP_TRAILING_WHITESPACE)
     if(NOT IS_ABSOLUTE "${_path}" OR NOT EXISTS "${_path}")
@@ -50,6 +58,13 @@ set(QUIMBEL_WINDOWS_DLL_DIRS ${QUIMBEL_QT_BIN_DIR} ${_qcpdir} ${_runtime})
 # Tests run under Wine, each in a Wine prefix of its own.
 if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tests/with-wine)
+endif()
+# The 32-bit build's tests make 32-bit Wine prefixes, as 32-bit Windows is;
+# ctest reads this before it starts any test.
+if(QUIMBEL_WINDOWS_ARCH STREQUAL x86)
+    file(WRITE ${PROJECT_BINARY_DIR}/wine32.cmake "set(ENV{WINEARCH} win32)\n")
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY
+        TEST_INCLUDE_FILES ${PROJECT_BINARY_DIR}/wine32.cmake)
 endif()
 
 # The program's folder, as the installer and the zip hold it: the program,

@@ -185,7 +185,8 @@ private slots:
         QCOMPARE(image.mid(pe, 4), QByteArray("PE\0\0", 4));
         // The optional header follows the 4-byte signature and the 20-byte file header.
         const char* optional = image.constData() + pe + 24;
-        QCOMPARE(qFromLittleEndian<quint16>(optional), quint16(IMAGE_NT_OPTIONAL_HDR64_MAGIC));
+        // PE32+ or PE32: the word size this test is built for, as the program is.
+        QCOMPARE(qFromLittleEndian<quint16>(optional), quint16(IMAGE_NT_OPTIONAL_HDR_MAGIC));
         QCOMPARE(qFromLittleEndian<quint16>(optional + 68), quint16(IMAGE_SUBSYSTEM_WINDOWS_GUI));
         // No link time in the file header.
         QCOMPARE(qFromLittleEndian<quint32>(image.constData() + pe + 8), quint32(0));
