@@ -586,8 +586,9 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     return report;
 }
 
-Saver::Saver(QString path)
+Saver::Saver(QString path, qint64 maxBytes)
     : m_path(std::move(path))
+    , m_maxBytes(maxBytes)
 {
 }
 
@@ -597,16 +598,34 @@ ReadReport Saver::read(const std::function<void(const HistoryRecord&)>& onRecord
     // the next save rather than taken for the one read.
     const RegularFile::Status status = RegularFile::probe(m_path);
     ReadReport report = HistoryFile::read(m_path, onRecord, keepCopyAlways);
+    remember(status);
+    return report;
+}
+
+RegularFile::Contents Saver::readBytes()
+{
+    const RegularFile::Status status = RegularFile::probe(m_path);
+    RegularFile::Contents contents = RegularFile::read(m_path, m_maxBytes);
+    remember(status);
+    return contents;
+}
+
+void Saver::remember(const RegularFile::Status& status)
+{
     m_known = status.identity;
     m_knowsFile = status.kind == RegularFile::Kind::Regular || status.kind == RegularFile::Kind::Missing;
     m_ownFrom = -1;
     m_lastSaved.reset();
-    return report;
 }
 
 SaveReport Saver::write(const std::function<bool(HistoryRecord&)>& next, Moment moment)
 {
     return save(encodeAll(next), moment);
+}
+
+SaveReport Saver::writeBytes(const QByteArray& bytes, Moment moment)
+{
+    return save(bytes, moment);
 }
 
 SaveReport Saver::empty()
@@ -628,7 +647,7 @@ bool Saver::holdsLastSave() const
     const RegularFile::Status status = RegularFile::probe(m_path);
     if (status.kind != RegularFile::Kind::Regular || status.identity != m_known || status.size != m_lastSaved->size)
         return false;
-    const RegularFile::Contents contents = RegularFile::read(m_path, kMaxFileBytes);
+    const RegularFile::Contents contents = RegularFile::read(m_path, m_maxBytes);
     return !contents.failure && !contents.missing && digestOf(contents.bytes) == *m_lastSaved;
 }
 
@@ -689,12 +708,12 @@ std::optional<SaveReport> Saver::readOld(const RegularFile::Status& status, QByt
         report.failure = status.failure;
         return report;
     }
-    if (status.kind == Kind::Regular && status.size > kMaxFileBytes) {
+    if (status.kind == Kind::Regular && status.size > m_maxBytes) {
         report.failure = {FileProblem::TooLarge, 0}; // no history of ours: not ours to replace
         return report;
     }
     if (status.kind == Kind::Regular) {
-        RegularFile::Contents contents = RegularFile::read(m_path, kMaxFileBytes);
+        RegularFile::Contents contents = RegularFile::read(m_path, m_maxBytes);
         if (contents.failure && !status.unwritable) {
             report.failure = contents.failure;
             return report;
@@ -807,9 +826,9 @@ SaveReport empty(const QString& path)
     return Saver(path).empty();
 }
 
-KeptCopy keepCopy(const QString& path)
+KeptCopy keepCopy(const QString& path, qint64 maxBytes)
 {
-    const RegularFile::Contents contents = RegularFile::read(path, kMaxFileBytes);
+    const RegularFile::Contents contents = RegularFile::read(path, maxBytes);
     if (contents.failure || contents.missing)
         return {{}, contents.failure};
     return keepBytes(path, contents.bytes);

@@ -134,16 +134,23 @@ enum class Moment { AfterGame, AtClose };
 // Anything but a regular file, a file without write permission, and a link
 // made by another user are never replaced. On failure the old file keeps
 // its bytes.
+//
+// The same saves serve a file beside the history of another format (its
+// bytes, at most maxBytes, through readBytes and writeBytes).
 class Saver {
 public:
-    explicit Saver(QString path);
+    explicit Saver(QString path, qint64 maxBytes = kMaxFileBytes);
 
     // As HistoryFile::read, remembering the file read.
     ReadReport read(const std::function<void(const HistoryRecord&)>& onRecord, bool keepCopyAlways = false);
+    // The file's bytes as they are, remembering the file read.
+    RegularFile::Contents readBytes();
 
     // Saves the whole history, pulling records one by one: next() fills the
     // record and returns true, or returns false at the end.
     SaveReport write(const std::function<bool(HistoryRecord&)>& next, Moment moment = Moment::AtClose);
+    // Saves these bytes as the whole file.
+    SaveReport writeBytes(const QByteArray& bytes, Moment moment = Moment::AtClose);
 
     // Leaves the file existing with 0 bytes (no byte-order mark).
     SaveReport empty();
@@ -157,6 +164,7 @@ public:
     const QString& path() const { return m_path; }
 
 private:
+    void remember(const RegularFile::Status& status);
     SaveReport save(const QByteArray& bytes, Moment moment);
     SaveReport saveBytes(const QByteArray& bytes, Moment moment);
     // The steps of a save, in order; each that returns a report may end it.
@@ -185,6 +193,7 @@ private:
     static Digest digestOf(QByteArrayView bytes);
 
     QString m_path;
+    qint64 m_maxBytes; // a larger file is not ours to read or replace
     bool m_knowsFile = false; // else whatever is there counts as the history's own
     RegularFile::Identity m_known;
     qint64 m_ownFrom = -1; // the file's bytes from here on are those this run's last save added
@@ -203,8 +212,9 @@ struct KeptCopy {
 
 // Copies the file's bytes beside it as "<name>.kept-1", "-2", ..., taking the
 // first name that is free, so an earlier copy is never replaced. The copy
-// has the file's mode, so it shows nobody more than the file did.
-KeptCopy keepCopy(const QString& path);
+// has the file's mode, so it shows nobody more than the file did. A file
+// over maxBytes is not copied.
+KeptCopy keepCopy(const QString& path, qint64 maxBytes = kMaxFileBytes);
 
 // Where the history really is: absolute, symbolic links followed (even one
 // that points nowhere yet), the folder canonical. Two paths to one history

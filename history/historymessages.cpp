@@ -158,4 +158,53 @@ QString notLocked(const FileFailure& failure, const QString& path, const QString
         .arg(cause(failure), shownPath(path), shownPath(lockPath));
 }
 
+QString pressesLoadNotice(const PressesFile::LoadReport& report, const QString& path)
+{
+    const QString where = shownPath(path);
+    if (report.file.copyFailed)
+        return QStringLiteral("打鍵の記録に読み込めない部分がありましたが、元の内容の控えを残せませんでした（%1）。\n"
+                              "このファイルは置き換えず、今回の打鍵は記録しません。履歴はこれまでどおり保存します。\n"
+                              "打鍵の記録: %2")
+            .arg(cause(report.file.failure), where);
+    if (report.file.failure)
+        return QStringLiteral("打鍵の記録を読み込めませんでした（%1）。\n"
+                              "このファイルは置き換えず、今回の打鍵は記録しません。履歴はこれまでどおり保存します。\n"
+                              "打鍵の記録: %2")
+            .arg(cause(report.file.failure), where);
+    if (report.file.keptCopy.isEmpty())
+        return {};
+    const QString what = report.decoded.foreign
+        ? QStringLiteral("打鍵の記録が、この版の Quimbel の形式ではありませんでした。")
+        : QStringLiteral("打鍵の記録に、壊れていて読み込めない部分が %1 か所ありました。読み込めた分は使います。")
+              .arg(report.decoded.damaged);
+    return QStringLiteral("%1\n元のファイルは控えとして残してあります。次の保存から、打鍵の記録には表の記録の分だけが書かれます。\n"
+                          "控え: %2\n打鍵の記録: %3")
+        .arg(what, shownPath(report.file.keptCopy), where);
+}
+
+QString pressesNotSaved(const FileFailure& failure, const QString& path)
+{
+    return QStringLiteral("打鍵の記録を保存できませんでした（%1）。履歴は保存してあります。\n保存先: %2")
+        .arg(cause(failure), shownPath(path));
+}
+
+QString pressesNotCleared(const FileFailure& failure, const QString& path)
+{
+    return QStringLiteral("打鍵の記録を削除できませんでした（%1）。履歴は削除してあります。\n保存先: %2")
+        .arg(cause(failure), shownPath(path));
+}
+
+QString pressesMovedAside(const QString& keptPath, const QString& path)
+{
+    return QStringLiteral("読み込めなかった打鍵の記録は、消さずに次の名前で残してあります。\n控え: %1\n打鍵の記録: %2")
+        .arg(shownPath(keptPath), shownPath(path));
+}
+
+QString pressesOtherKept(const QString& keptPath, const QString& path)
+{
+    return QStringLiteral("打鍵の記録が、このプログラムの外で置き換えられたか書き換えられていました。\n"
+                          "そのファイルは別の名前で残し、今回の打鍵の記録を保存しました。\n残したファイル: %1\n打鍵の記録: %2")
+        .arg(shownPath(keptPath), shownPath(path));
+}
+
 } // namespace HistoryMessages

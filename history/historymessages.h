@@ -3,6 +3,7 @@
 
 #include "fileproblem.h"
 #include "historyfile.h"
+#include "pressesfile.h"
 
 #include <QString>
 
@@ -51,6 +52,20 @@ QString alreadyOpen(const QString& path, const QString& lockPath);
 // Nothing could be locked for the history (lockPath was tried): the game goes
 // on, but a second copy on it would not be noticed.
 QString notLocked(const FileFailure& failure, const QString& path, const QString& lockPath);
+
+// date.presses, every press of each game beside the history. At start-up: a
+// damaged or foreign file was kept aside and the sound entries are used, or
+// the file could not be read or kept and is left as it is. Empty when
+// nothing is worth a word (a missing file, an entry whose record is gone).
+QString pressesLoadNotice(const PressesFile::LoadReport& report, const QString& path);
+// A save of date.presses failed; the history itself was saved.
+QString pressesNotSaved(const FileFailure& failure, const QString& path);
+// CLEAR could not empty date.presses; the history itself was emptied.
+QString pressesNotCleared(const FileFailure& failure, const QString& path);
+// CLEAR moved an unread date.presses aside.
+QString pressesMovedAside(const QString& keptPath, const QString& path);
+// A save found another file in place of date.presses and kept it.
+QString pressesOtherKept(const QString& keptPath, const QString& path);
 
 // The path as the player knows it: absolute, with the system's separators.
 QString shownPath(const QString& path);

@@ -209,6 +209,28 @@ QByteArray encodeEntry(const GamePresses& game)
 
 PressesReport decodePresses(QByteArrayView data, const std::function<void(GamePresses&&)>& onGame)
 {
+    return decodePressEntries(data, [&](GamePresses&& game, QByteArrayView) {
+        if (onGame)
+            onGame(std::move(game));
+    });
+}
+
+std::optional<GamePresses> decodeEntry(QByteArrayView entry)
+{
+    if (entry.size() < 8)
+        return {};
+    const quint32 size = getU32(entry, 0);
+    if (qsizetype(size) + 8 != entry.size() || size > quint32(kMaxPressesEntrySize))
+        return {};
+    const QByteArrayView payload = entry.sliced(4, size);
+    if (getU32(entry, 4 + size) != crc32(payload))
+        return {};
+    return PayloadReader(payload).read();
+}
+
+PressesReport decodePressEntries(QByteArrayView data,
+                                 const std::function<void(GamePresses&&, QByteArrayView entry)>& onEntry)
+{
     PressesReport report;
     if (data.isEmpty())
         return report;
@@ -232,19 +254,16 @@ PressesReport decodePresses(QByteArrayView data, const std::function<void(GamePr
             ++report.damaged;
             break;
         }
-        const QByteArrayView payload = data.sliced(at + 4, size);
-        const quint32 crc = getU32(data, at + 4 + size);
+        const QByteArrayView entry = data.sliced(at, 8 + size);
         at += 8 + size;
-        std::optional<GamePresses> game;
-        if (crc == crc32(payload))
-            game = PayloadReader(payload).read();
+        std::optional<GamePresses> game = decodeEntry(entry);
         if (!game) {
             ++report.damaged;
             continue;
         }
         ++report.read;
-        if (onGame)
-            onGame(std::move(*game));
+        if (onEntry)
+            onEntry(std::move(*game), entry);
     }
     return report;
 }

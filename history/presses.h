@@ -11,6 +11,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 // Every press of a recorded game, kept in date.presses beside date.txt. An
 // entry pairs with its line of date.txt by the four texts and numbers below,
@@ -48,3 +49,9 @@ QByteArray fileHeader();
 QByteArray encodeEntry(const GamePresses& game);
 // Reads a whole file, header first, handing each sound entry to onGame.
 PressesReport decodePresses(QByteArrayView data, const std::function<void(GamePresses&&)>& onGame);
+// The same, with each entry's bytes as the file holds them (length and CRC
+// too), to be kept as they are.
+PressesReport decodePressEntries(QByteArrayView data,
+                                 const std::function<void(GamePresses&&, QByteArrayView entry)>& onEntry);
+// One entry as encodeEntry makes it; nothing when it is not a sound one.
+std::optional<GamePresses> decodeEntry(QByteArrayView entry);
