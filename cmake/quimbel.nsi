@@ -5,11 +5,12 @@
 ; system's apps, both with the large icon quimbel.ico of the program's
 ; folder, and a Start-menu entry for the help beside the program. Built by
 ; tools/windows-package, which defines VERSION, VERSION4 (four numbers),
-; STAGE (the program's folder), FILES (the uninstaller's list of them), ICON
-; and OUTFILE.
+; STAGE (the program's folder), FILES (the uninstaller's list of them), ICON,
+; OUTFILE and TARGET: amd64-unicode for 64-bit Windows, x86-unicode for the
+; 32-bit program, which installs on both into the same per-user folder.
 
 Unicode true
-Target amd64-unicode
+Target ${TARGET}
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
 ManifestDPIAware true
@@ -57,10 +58,12 @@ VIAddVersionKey /LANG=${LANG_JAPANESE} "CompanyName" "${PUBLISHER}"
 VIAddVersionKey /LANG=${LANG_JAPANESE} "LegalCopyright" "GPL-3.0-or-later"
 
 Function .onInit
+!if "${TARGET}" == "amd64-unicode"
     ${IfNot} ${RunningX64}
         MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} は 64 ビット版の Windows 10 または 11 が必要です。"
         Abort
     ${EndIf}
+!endif
 FunctionEnd
 
 Function StartGame
@@ -69,6 +72,10 @@ Function StartGame
 FunctionEnd
 
 Section
+    ; What is installed there already (an older version, or the other
+    ; architecture's, whose DLLs differ) goes first, its uninstaller's way.
+    IfFileExists "$INSTDIR\uninstall.exe" 0 +2
+        ExecWait '"$INSTDIR\uninstall.exe" /S _?=$INSTDIR'
     SetOutPath "$INSTDIR"
     File /r "${STAGE}\*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
