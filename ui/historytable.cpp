@@ -5,7 +5,6 @@
 
 #include "historycolumns.h"
 #include "historymessages.h"
-#include "presses.h"
 #include "runtimetext.h"
 
 #include <QTimer>
@@ -17,6 +16,12 @@
 namespace {
 
 static_assert(FlexGrid::kCols == HistoryColumns::kCount);
+
+// The entry of `record`'s game, or nothing without a play.
+QByteArray entryOf(const HistoryRecord& record, const Play* play)
+{
+    return play ? PressesFile::entryOf(record, *play) : QByteArray();
+}
 
 // Tall enough for the 9-point text of every row.
 constexpr float kRowHeightMin = 11.0f;
@@ -43,6 +48,7 @@ HistoryTable::HistoryTable(FlexGrid* grid, QString path, QObject* parent)
     , m_grid(grid)
     , m_path(std::move(path))
     , m_saver(m_path)
+    , m_presses(PressesFile::pathBeside(m_path))
 {
 }
 
@@ -55,7 +61,9 @@ QString HistoryTable::open()
     m_rowNumber = 1;
 
     // The reader hands over no more records than the table can number.
-    const auto report = m_saver.read([this](const HistoryRecord& loaded) {
+    QList<HistoryRecord> loadedRecords;
+    const auto report = m_saver.read([&](const HistoryRecord& loaded) {
+        loadedRecords.append(loaded);
         m_grid->setRows(m_rowNumber + 1);
         HistoryColumns::Digits digits;
         centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellView(c, m_rowNumber, loaded, digits); });
@@ -69,8 +77,13 @@ QString HistoryTable::open()
     m_loadReport = report;
     emit changed();
     m_overflowed = 0;
-    m_presses = QList<QByteArray>(recordCount());
-    return m_mustNotReplace ? HistoryMessages::cannotLoad(report, m_path) : HistoryMessages::loadNotice(report, m_path);
+    const PressesFile::LoadReport presses = m_presses.load(loadedRecords);
+    const QString told =
+        m_mustNotReplace ? HistoryMessages::cannotLoad(report, m_path) : HistoryMessages::loadNotice(report, m_path);
+    const QString pressesTold = HistoryMessages::pressesLoadNotice(presses, m_presses.path());
+    if (told.isEmpty() || pressesTold.isEmpty())
+        return told + pressesTold;
+    return told + QStringLiteral("\n\n") + pressesTold;
 }
 
 void HistoryTable::overflow(int rows)
@@ -85,30 +98,12 @@ void HistoryTable::overflow(int rows)
         m_overflowNotice = told; // said by append(), after the all-clear box
 }
 
-namespace {
-
-// The entry of `record`'s game, or nothing without a play.
-QByteArray entryOf(const HistoryRecord& record, const Play* play)
-{
-    if (!play)
-        return {};
-    GamePresses game;
-    static_cast<Play&>(game) = *play;
-    game.dateText = record.dateText;
-    game.timeText = record.timeText;
-    game.misses = record.misses;
-    game.playTime = record.playTime;
-    return encodeEntry(game);
-}
-
-} // namespace
-
 void HistoryTable::append(const HistoryRecord& record, const Play* play)
 {
     if (m_grid->Rows() - 1 >= kMaxHistoryRecords) {
         // Nothing leaves the history unseen.
         overflow(m_grid->Rows() - kMaxHistoryRecords);
-        m_presses.remove(0, std::min<qsizetype>(m_presses.size(), m_grid->Rows() - kMaxHistoryRecords));
+        m_presses.dropFirst(m_grid->Rows() - kMaxHistoryRecords);
         m_grid->removeFirstRows(m_grid->Rows() - kMaxHistoryRecords);
         m_overflowed = 0;
         for (int row = 1; row < m_grid->Rows(); ++row) {
@@ -120,7 +115,6 @@ void HistoryTable::append(const HistoryRecord& record, const Play* play)
     m_rowNumber = static_cast<qint16>(m_grid->Rows());
     m_grid->AddItem(HistoryColumns::rowText(m_rowNumber, record));
     centreRow(*m_grid, m_rowNumber, nullptr);
-    m_presses.resize(m_rowNumber - 1);
     m_presses.append(entryOf(record, play));
     m_unsaved = true;
     emit changed();
@@ -131,13 +125,26 @@ void HistoryTable::append(const HistoryRecord& record, const Play* play)
 
 HistoryTable::SaveResult HistoryTable::save(HistoryFile::Moment moment)
 {
-    return write(nullptr, moment);
+    return write(nullptr, nullptr, moment);
 }
 
 HistoryTable::SaveResult HistoryTable::saveWith(const HistoryRecord& pending, const Play* play)
 {
-    Q_UNUSED(play); // date.presses is not written yet
-    return write(&pending, HistoryFile::Moment::AfterGame);
+    return write(&pending, play, HistoryFile::Moment::AfterGame);
+}
+
+void HistoryTable::savePresses(int first, const QByteArray& pending, HistoryFile::Moment moment)
+{
+    // Told once at the load.
+    if (m_presses.mustNotReplace())
+        return;
+    const HistoryFile::SaveReport report = m_presses.save(first, pending, moment);
+    if (!report.otherKept.isEmpty())
+        emit notice(HistoryMessages::pressesOtherKept(report.otherKept, m_presses.path()));
+    if (report.failure && !std::exchange(m_pressesFailureTold, true))
+        emit notice(HistoryMessages::pressesNotSaved(report.failure, m_presses.path()));
+    else if (report.saved())
+        m_pressesFailureTold = false;
 }
 
 void HistoryTable::tellKept(const HistoryFile::SaveReport& report)
@@ -146,7 +153,8 @@ void HistoryTable::tellKept(const HistoryFile::SaveReport& report)
         emit notice(HistoryMessages::otherFileKept(report.otherKept, m_path));
 }
 
-HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, HistoryFile::Moment moment)
+HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, const Play* play,
+                                             HistoryFile::Moment moment)
 {
     if (m_mustNotReplace)
         return {false, m_unsaved || pending ? HistoryMessages::notSaved(m_loadReport, m_path) : QString()};
@@ -154,6 +162,8 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, Histo
     // there as it left it: no record needs to be made again.
     if (!pending && m_savedRevision == m_grid->contentRevision() && m_saver.holdsLastSave()) {
         m_unsaved = false;
+        if (!m_presses.holdsEntries())
+            savePresses(0, {}, moment);
         return {true, {}};
     }
     m_savedRevision.reset();
@@ -162,6 +172,7 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, Histo
     // A full history makes room as append() will, its oldest kept first.
     int row = pending && recordCount() >= kMaxHistoryRecords ? 2 + recordCount() - kMaxHistoryRecords : 1;
     overflow(row - 1);
+    const int firstRow = row;
     const HistoryFile::SaveReport report = m_saver.write(
         [&](HistoryRecord& out) {
             if (row < m_grid->Rows())
@@ -177,6 +188,8 @@ HistoryTable::SaveResult HistoryTable::write(const HistoryRecord* pending, Histo
     m_grid->setVisible(true);
     tellKept(report);
     if (report.saved()) {
+        // Only beside a history that holds its records.
+        savePresses(firstRow - 1, pending ? entryOf(*pending, play) : QByteArray(), moment);
         m_unsaved = false;
         if (!pending)
             m_savedRevision = revision;
@@ -203,7 +216,23 @@ QString HistoryTable::emptyFile()
     tellKept(report);
     if (report.failure)
         return HistoryMessages::cannotClear(report.failure, m_path);
+    clearPresses();
     return {};
+}
+
+// After date.txt: its presses go with it, a file never read aside first.
+void HistoryTable::clearPresses()
+{
+    QString movedTo;
+    const HistoryFile::SaveReport report = m_presses.empty(movedTo);
+    if (!movedTo.isEmpty())
+        QTimer::singleShot(0, this, [this, text = HistoryMessages::pressesMovedAside(movedTo, m_presses.path())] {
+            emit notice(text);
+        });
+    if (!report.otherKept.isEmpty())
+        emit notice(HistoryMessages::pressesOtherKept(report.otherKept, m_presses.path()));
+    if (report.failure)
+        emit notice(HistoryMessages::pressesNotCleared(report.failure, m_presses.path()));
 }
 
 int HistoryTable::recordCount() const
@@ -221,9 +250,5 @@ HistoryRecord HistoryTable::recordAt(int number) const
 
 std::optional<Play> HistoryTable::playAt(int number) const
 {
-    if (number < 1 || number > m_presses.size() || m_presses[number - 1].isEmpty())
-        return std::nullopt;
-    std::optional<Play> play;
-    decodePresses(fileHeader() + m_presses[number - 1], [&](GamePresses&& game) { play = std::move(game); });
-    return play;
+    return m_presses.play(number - 1);
 }

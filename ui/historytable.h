@@ -4,11 +4,11 @@
 #include "historyaside.h"
 #include "historyfile.h"
 #include "historyrecord.h"
+#include "pressesfile.h"
 
 #include "gameplay.h"
 
 #include <QByteArray>
-#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -76,7 +76,7 @@ signals:
     void notice(const QString& text);
 
 private:
-    SaveResult write(const HistoryRecord* pending, HistoryFile::Moment moment);
+    SaveResult write(const HistoryRecord* pending, const Play* play, HistoryFile::Moment moment);
     void tellKept(const HistoryFile::SaveReport& report);
     // Keeps the top `rows` rows in the overflow file, those not kept yet.
     void overflow(int rows);
@@ -94,7 +94,10 @@ private:
     HistoryFile::Overflow m_overflow;
     int m_overflowed = 0;     // top rows already in the overflow file
     QString m_overflowNotice; // where they went, for the player
-    // Each record row's presses as date.presses holds them, encoded; empty
-    // when the row has none. Decoded only when asked for.
-    QList<QByteArray> m_presses;
+    // date.presses: each record row's presses, saved after date.txt.
+    void savePresses(int first, const QByteArray& pending, HistoryFile::Moment moment);
+    void clearPresses();
+
+    PressesStore m_presses; // one entry per record row
+    bool m_pressesFailureTold = false; // since the last save that went well
 };

@@ -876,7 +876,9 @@ void HistoryTableTest::clearMovesAnUnreadFileAside()
     w.close();
     QCOMPARE(boxes.texts().size(), 4);
     QCOMPARE(folder.read(QStringLiteral("date.txt.kept-1")), bytes);
-    QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files).size(), 2);
+    // The game's presses beside it, nothing else.
+    QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files),
+             QStringList({QStringLiteral("date.presses"), QStringLiteral("date.txt"), QStringLiteral("date.txt.kept-1")}));
 }
 
 QTEST_MAIN(HistoryTableTest)
