@@ -11,7 +11,7 @@ class QWidget;
 
 // What the program and the statistics window's module share. The module is
 // loaded only when the window first opens, so the two meet through plain
-// interfaces and one C function, with no symbol of either linked into the
+// interfaces and two C functions, with no symbol of either linked into the
 // other.
 
 // The history table's rows, as the window reads them.
@@ -45,3 +45,11 @@ protected:
 // placed beside `mainWindow`, not yet shown.
 using MakeStatisticsView = StatisticsView* (*)(const HistoryRows* rows, QWidget* mainWindow);
 inline constexpr char kMakeStatisticsView[] = "quimbel_make_statistics_view";
+
+// The module's version entry: the version of these interfaces it was built
+// with. The program takes the window only from a module of its own version;
+// one without the entry is older than it.
+using StatisticsModuleVersion = int (*)();
+inline constexpr char kStatisticsModuleVersion[] = "quimbel_statistics_version";
+// Raised whenever anything above changes.
+inline constexpr int kStatisticsModuleInterface = 2;

@@ -5,6 +5,7 @@
 #include "flexgrid.h"
 #include "historytable.h"
 #include "messagebox.h"
+#include "modulefile.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -62,6 +63,71 @@ StatisticsLauncher::~StatisticsLauncher()
     delete m_window.data();
 }
 
+namespace {
+
+void tellCannotOpen(QWidget* mainWindow, const QString& problems)
+{
+    ModalBox box(QStringLiteral("成績の画面を開けません。\n%1").arg(problems), ModalBox::OkOnly,
+                 QStringLiteral(QUIMBEL_NAME), mainWindow);
+    box.ask();
+}
+
+// What is wrong with the module file by its own headers, before it is
+// mapped: a file cut short would fault at its first use.
+QString fileProblem(const QString& path)
+{
+    const ModuleFile::Check check = ModuleFile::check(path);
+    switch (check.kind) {
+    case ModuleFile::Check::Whole:
+        return {};
+    case ModuleFile::Check::Unreadable:
+        return QStringLiteral("%1 を読めません。").arg(path);
+    case ModuleFile::Check::NotModule:
+        return QStringLiteral("%1 は成績の画面のモジュールではありません。").arg(path);
+    case ModuleFile::Check::CutShort:
+        break;
+    }
+    return QStringLiteral("%1 は途中で切れています（少なくとも %2 バイトのはずが %3 バイトしかありません）。入れ直してください。")
+        .arg(path)
+        .arg(check.expectedBytes)
+        .arg(check.actualBytes);
+}
+
+// Loads the module and takes its entry when it is whole and of this
+// version; else unloads it again and says, in Japanese, what is wrong
+// (Qt's own errors are in English).
+QString takeModule(QLibrary& library, MakeStatisticsView& make)
+{
+    const QString path = QDir::toNativeSeparators(library.fileName());
+    if (QString problem = fileProblem(path); !problem.isEmpty())
+        return problem;
+    if (!ModuleFile::bind(library.fileName()) || !library.load()) {
+        ModuleFile::unbind(library.fileName());
+        return QStringLiteral("%1 を読み込めません（足りないライブラリがあるか、壊れています）。").arg(path);
+    }
+    const auto version = reinterpret_cast<StatisticsModuleVersion>(library.resolve(kStatisticsModuleVersion));
+    const auto entry = reinterpret_cast<MakeStatisticsView>(library.resolve(kMakeStatisticsView));
+    QString problem;
+    if (!version)
+        problem = QStringLiteral("%1 は別の版のゲームのものです（版の印がありません）。").arg(path);
+    else if (const int found = version(); found != kStatisticsModuleInterface)
+        problem = QStringLiteral("%1 は別の版のゲームのものです（版 %2、このゲームには版 %3 が要ります）。")
+                      .arg(path)
+                      .arg(found)
+                      .arg(kStatisticsModuleInterface);
+    else if (!entry)
+        problem = QStringLiteral("%1 には成績の画面の入口がありません。").arg(path);
+    if (problem.isEmpty()) {
+        make = entry;
+        return {};
+    }
+    library.unload();
+    ModuleFile::unbind(library.fileName());
+    return problem;
+}
+
+} // namespace
+
 QStringList StatisticsLauncher::moduleCandidates()
 {
     const QString name = QStringLiteral(QUIMBEL_STATISTICS_MODULE);
@@ -81,17 +147,17 @@ bool StatisticsLauncher::load()
         if (!QFileInfo::exists(file))
             continue;
         // Kept loaded for the program's life: its classes outlive any window.
-        QLibrary library(file);
-        m_make = reinterpret_cast<MakeStatisticsView>(library.resolve(kMakeStatisticsView));
-        if (m_make)
+        auto library = std::make_unique<QLibrary>(file);
+        const QString problem = takeModule(*library, m_make);
+        if (problem.isEmpty()) {
+            m_module = std::move(library);
             return true;
-        problems << library.errorString();
+        }
+        problems << problem;
     }
     if (problems.isEmpty())
         problems << QStringLiteral("%1 がありません").arg(QDir::toNativeSeparators(moduleCandidates().constFirst()));
-    ModalBox box(QStringLiteral("成績の画面を開けません。\n%1").arg(problems.join(u'\n')), ModalBox::OkOnly,
-                 QStringLiteral(QUIMBEL_NAME), m_mainWindow);
-    box.ask();
+    tellCannotOpen(m_mainWindow, problems.join(u'\n'));
     return false;
 }
 
@@ -115,6 +181,16 @@ void StatisticsLauncher::open()
         if (!load())
             return;
         m_view = m_make(m_rows.get(), m_mainWindow);
+        if (!m_view) {
+            // Nothing of the module is in use: it goes, and the next try loads it anew.
+            const QString path = QDir::toNativeSeparators(m_module->fileName());
+            m_make = nullptr;
+            m_module->unload();
+            ModuleFile::unbind(m_module->fileName());
+            m_module.reset();
+            tellCannotOpen(m_mainWindow, QStringLiteral("%1 が成績の画面を作れませんでした。").arg(path));
+            return;
+        }
         m_window = m_view->widget();
         m_window->show();
     }

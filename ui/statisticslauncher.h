@@ -11,6 +11,7 @@
 class FlexGrid;
 class HistoryTable;
 class QAction;
+class QLibrary;
 class QMenu;
 class QWidget;
 
@@ -52,6 +53,7 @@ private:
     QAction* m_action;
     QMenu* m_menu = nullptr;
     MakeStatisticsView m_make = nullptr;
+    std::unique_ptr<QLibrary> m_module;
     QPointer<QWidget> m_window;
     StatisticsView* m_view = nullptr;
     bool m_changePending = false;

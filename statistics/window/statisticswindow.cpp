@@ -1080,3 +1080,8 @@ extern "C" Q_DECL_EXPORT StatisticsView* quimbel_make_statistics_view(const Hist
 {
     return new StatisticsWindow(rows, mainWindow);
 }
+
+extern "C" Q_DECL_EXPORT int quimbel_statistics_version()
+{
+    return kStatisticsModuleInterface;
+}
