@@ -3,6 +3,7 @@
 #include "flexgrid.h"
 #include "historyfile.h"
 #include "historytable.h"
+#include "pressesfile.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -99,6 +100,10 @@ private slots:
     void damagedFileThatCannotBeKeptIsNeverReplaced();
     void clearMovesAnUnreadFileAside_data();
     void clearMovesAnUnreadFileAside();
+    void pressesGoWithTheirRecords();
+    void damagedPressesAreToldOnce_data();
+    void damagedPressesAreToldOnce();
+    void fullHistoryDropsTheOldestPresses();
 };
 
 void HistoryTableTest::missingFileIsAnEmptyHistory()
@@ -879,6 +884,121 @@ void HistoryTableTest::clearMovesAnUnreadFileAside()
     // The game's presses beside it, nothing else.
     QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files),
              QStringList({QStringLiteral("date.presses"), QStringLiteral("date.txt"), QStringLiteral("date.txt.kept-1")}));
+}
+
+// A game of its own for each k, as date.presses keeps it.
+Play pressesGame(int k)
+{
+    Play play;
+    for (int i = 0; i < kBoardSize; ++i)
+        play.deal[static_cast<size_t>(i)] = static_cast<quint8>((i + k) % kBoardSize + 1);
+    for (int n = 0; n < kBoardSize; ++n)
+        play.presses.append({static_cast<quint8>((n - k % kBoardSize + kBoardSize) % kBoardSize),
+                             static_cast<quint32>(600 * n + k), true});
+    return play;
+}
+
+// The games played go to date.presses with their records, and come back
+// with them in the next run; CLEAR empties both files.
+void HistoryTableTest::pressesGoWithTheirRecords()
+{
+    WindowFolder folder;
+    folder.write(twoRecords());
+    const BoxWatch boxes;
+    {
+        Form1 w;
+        QVERIFY(playToTheEnd(w));
+        QVERIFY(playToTheEnd(w));
+        w.close();
+    }
+    Form1 again;
+    HistoryTable& table = drive(again).history();
+    QCOMPARE(table.recordCount(), 4);
+    QCOMPARE(table.playAt(1), std::optional<Play>()); // older than its presses
+    for (int number = 3; number <= 4; ++number) {
+        const std::optional<Play> play = table.playAt(number);
+        QVERIFY(play);
+        QCOMPARE(std::count_if(play->presses.cbegin(), play->presses.cend(), [](const Press& p) { return p.right; }),
+                 kBoardSize);
+    }
+    QVERIFY(table.playAt(3) != table.playAt(4));
+    QCOMPARE(table.emptyFile(), QString());
+    QCOMPARE(folder.read().size(), 0);
+    QCOMPARE(folder.read(QStringLiteral("date.presses")).size(), 0);
+    QCOMPARE(table.open(), QString());
+    QCOMPARE(table.playAt(1), std::optional<Play>());
+}
+
+void HistoryTableTest::damagedPressesAreToldOnce_data()
+{
+    QTest::addColumn<QByteArray>("presses");
+    QTest::addColumn<QString>("told");
+    const QByteArray sound = fileHeader() + PressesFile::entryOf(HistoryRecord{}, pressesGame(0));
+    QTest::newRow("damaged") << sound.chopped(3) << QStringLiteral("壊れていて");
+    QTest::newRow("foreign") << QByteArray("QMBP\x07\0\0\0", 8) << QStringLiteral("この版の Quimbel の形式では");
+}
+
+// A damaged or foreign date.presses is kept aside and said once, beside a
+// history that loads and saves as ever.
+void HistoryTableTest::damagedPressesAreToldOnce()
+{
+    QFETCH(QByteArray, presses);
+    QFETCH(QString, told);
+    WindowFolder folder;
+    folder.write(twoRecords());
+    folder.write(presses, QStringLiteral("date.presses"));
+    FlexGrid grid;
+    HistoryTable table(&grid, folder.path());
+    const QString notice = table.open();
+    QVERIFY2(notice.contains(told), qPrintable(notice));
+    QVERIFY2(notice.contains(QDir::toNativeSeparators(folder.path(QStringLiteral("date.presses.kept-1")))),
+             qPrintable(notice));
+    QCOMPARE(folder.read(QStringLiteral("date.presses.kept-1")), presses);
+    QCOMPARE(table.recordCount(), 2);
+    HistoryRecord record = table.recordAt(2);
+    record.timeText = QStringLiteral("23:59:59");
+    const Play play = pressesGame(1);
+    table.append(record, &play);
+    QVERIFY(table.save().saved);
+    QCOMPARE(folder.read(), twoRecords() + HistoryFile::encodeLine(record));
+    QCOMPARE(folder.read(QStringLiteral("date.presses")), fileHeader() + PressesFile::entryOf(record, play));
+    QCOMPARE(table.open(), QString()); // told once: the file is ours now
+    QCOMPARE(table.playAt(3), std::optional<Play>(play));
+    QVERIFY(!folder.exists(QStringLiteral("date.presses.kept-2")));
+}
+
+// A full history's oldest record leaves with its presses, before the
+// all-clear box and after it; the overflow file keeps the record only.
+void HistoryTableTest::fullHistoryDropsTheOldestPresses()
+{
+    WindowFolder folder;
+    QList<HistoryRecord> records;
+    QByteArray presses = fileHeader();
+    for (int i = 0; i < kMaxHistoryRecords; ++i) {
+        records << HistoryRecord{QStringLiteral("2026/1/1"), QStringLiteral("1:00:00"), static_cast<qint16>(i % 100),
+                                 QString::number(i), QStringLiteral("0.10秒"), QString(), QString()};
+        presses += PressesFile::entryOf(records.last(), pressesGame(i));
+    }
+    QVERIFY(HistoryFile::write(folder.path(), records).saved());
+    folder.write(presses, QStringLiteral("date.presses"));
+    FlexGrid grid;
+    HistoryTable table(&grid, folder.path());
+    QCOMPARE(table.open(), QString());
+    QCOMPARE(table.playAt(kMaxHistoryRecords), std::optional<Play>(pressesGame(kMaxHistoryRecords - 1)));
+    HistoryRecord newest = records.last();
+    newest.playTime = QStringLiteral("newest");
+    const Play play = pressesGame(kMaxHistoryRecords);
+    const qsizetype oldest = PressesFile::entryOf(records[0], pressesGame(0)).size();
+    const QByteArray kept = fileHeader() + presses.sliced(fileHeader().size() + oldest);
+    QVERIFY(table.saveWith(newest, &play).saved);
+    QCOMPARE(folder.read(QStringLiteral("date.presses")), kept + PressesFile::entryOf(newest, play));
+    newest.timeText = QStringLiteral("1:00:01"); // taken again after the box
+    table.append(newest, &play);
+    QVERIFY(table.save().saved);
+    QCOMPARE(folder.read(QStringLiteral("date.presses")), kept + PressesFile::entryOf(newest, play));
+    QCOMPARE(table.playAt(1), std::optional<Play>(pressesGame(1)));
+    QCOMPARE(table.playAt(kMaxHistoryRecords), std::optional<Play>(play));
+    QCOMPARE(folder.read(QStringLiteral("date.txt.overflow")), HistoryFile::encodeLine(records[0]));
 }
 
 QTEST_MAIN(HistoryTableTest)
