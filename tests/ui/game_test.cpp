@@ -3,6 +3,7 @@
 #include "flexgrid.h"
 #include "historytable.h"
 #include "presses.h"
+#include "pressesfile.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -49,6 +50,28 @@ Play playedGame(Form1& w)
     return played;
 }
 
+// The games date.presses holds, in order; none when there is no file.
+QList<GamePresses> gamesInFile(const WindowFolder& folder)
+{
+    QList<GamePresses> games;
+    decodePresses(folder.read(QLatin1String(PressesFile::kFileName)),
+                  [&games](GamePresses&& game) { games << std::move(game); });
+    return games;
+}
+
+// The entry date.presses gives the table's record `number` and its presses.
+GamePresses entryOfRow(const Form1& w, int number)
+{
+    const HistoryRecord record = drive(w).history().recordAt(number);
+    GamePresses game;
+    static_cast<Play&>(game) = drive(w).history().playAt(number).value_or(Play{});
+    game.dateText = record.dateText;
+    game.timeText = record.timeText;
+    game.misses = record.misses;
+    game.playTime = record.playTime;
+    return game;
+}
+
 // The presses as compared: the times apart.
 QList<Press> untimed(QList<Press> presses)
 {
@@ -81,6 +104,7 @@ private slots:
     void onlyTheClearedGameKept_data();
     void onlyTheClearedGameKept();
     void tenThousandMissesStillKept();
+    void closedMidGameKeepsNothing();
 
 private:
     std::unique_ptr<WindowFolder> m_folder;
@@ -176,6 +200,7 @@ void GameTest::allClearInOrder()
     QString labelDuring, clockDuring;
     int rowsDuring = -1;
     QByteArray fileDuring;
+    QList<GamePresses> pressesDuring;
     QDateTime dismissed;
     bool secondPassed = false;
     answerNextBox(&seen, {}, [&] {
@@ -184,6 +209,7 @@ void GameTest::allClearInOrder()
         clockDuring = drive(w).lbl_s()->text();
         rowsDuring = drive(w).mfg_Grid()->Rows();
         fileDuring = m_folder->read();
+        pressesDuring = gamesInFile(*m_folder);
         // Dismissed in a later second than the box opened in.
         const qint64 opened = QDateTime::currentSecsSinceEpoch();
         secondPassed = QTest::qWaitFor([opened] { return QDateTime::currentSecsSinceEpoch() > opened; }, 2000);
@@ -202,6 +228,9 @@ void GameTest::allClearInOrder()
     // On the disk already, lest a crash while the box waits take the game.
     QCOMPARE(fileDuring.count("\r\n"), 1);
     QVERIFY(fileDuring.contains("\"0:35:07\",\"0.73"));
+    QCOMPARE(pressesDuring.size(), 1);
+    QCOMPARE(pressesDuring[0].presses.size(), kBoardSize);
+    QCOMPARE(pressesDuring[0].playTime, QStringLiteral("0:35:07"));
     QCOMPARE(drive(w).lbl_nextchar()->text(), QStringLiteral("ALL CLEAR"));
     QCOMPARE(drive(w).mfg_Grid()->Rows(), 2);
     QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 4), QStringLiteral("0:35:07"));
@@ -224,6 +253,7 @@ void GameTest::noRecordWhenNotSaving()
     QVERIFY(pressNumber(w, 48));
     QCOMPARE(drive(w).lbl_nextchar()->text(), QStringLiteral("ALL CLEAR"));
     QCOMPARE(drive(w).mfg_Grid()->Rows(), 1);
+    QVERIFY(gamesInFile(*m_folder).isEmpty());
     // The next game saved has its own presses alone.
     drive(w).chk4_Save()->setChecked(false);
     startPlay(w);
@@ -233,6 +263,7 @@ void GameTest::noRecordWhenNotSaving()
     QVERIFY(kept);
     QCOMPARE(kept->deal, played.deal);
     QCOMPARE(untimed(kept->presses), played.presses);
+    QCOMPARE(gamesInFile(*m_folder), QList<GamePresses>({entryOfRow(w, 1)}));
 }
 
 void GameTest::clearedStateRepeats()
@@ -444,6 +475,10 @@ void GameTest::pressesKept()
     if (pauseBefore > 0)
         QVERIFY(kept->presses.last().msSinceDeal >= 20);
     QCOMPARE(drive(w).history().recordAt(1).misses, played.presses.size() - kBoardSize);
+    // On the disk, paired with its record, in the codec's bytes on every system.
+    const GamePresses entry = entryOfRow(w, 1);
+    QCOMPARE(gamesInFile(*m_folder), QList<GamePresses>({entry}));
+    QCOMPARE(m_folder->read(QLatin1String(PressesFile::kFileName)), fileHeader() + encodeEntry(entry));
 }
 
 void GameTest::onlyTheClearedGameKept_data()
@@ -481,6 +516,7 @@ void GameTest::onlyTheClearedGameKept()
     QVERIFY(kept);
     QCOMPARE(kept->deal, played.deal);
     QCOMPARE(untimed(kept->presses), played.presses);
+    QCOMPARE(gamesInFile(*m_folder), QList<GamePresses>({entryOfRow(w, 1)}));
 }
 
 // A player who presses without end still has the game saved, every right
@@ -501,6 +537,22 @@ void GameTest::tenThousandMissesStillKept()
     QCOMPARE(untimed(kept->presses.mid(misses)), played.presses);
     for (const Press& p : kept->presses.first(misses))
         QVERIFY(p.button == wrong && !p.right);
+    QCOMPARE(gamesInFile(*m_folder), QList<GamePresses>({entryOfRow(w, 1)}));
+}
+
+// A game under way when the window closes leaves the file as the last
+// cleared game left it.
+void GameTest::closedMidGameKeepsNothing()
+{
+    Form1& w = *m_window;
+    startPlay(w);
+    playedGame(w);
+    const GamePresses cleared = entryOfRow(w, 1);
+    startPlay(w);
+    QVERIFY(pressNumber(w, 1));
+    QVERIFY(pressNumber(w, 30));
+    w.close();
+    QCOMPARE(gamesInFile(*m_folder), QList<GamePresses>({cleared}));
 }
 
 QTEST_MAIN(GameTest)
