@@ -5,6 +5,7 @@
 // (saver_child) as that user; those cases need root and skip without it.
 #include "historyfile.h"
 #include "historylock.h"
+#include "pressesfile.h"
 #include "savefiles.h"
 
 #include <QDir>
@@ -121,6 +122,67 @@ private slots:
         QCOMPARE(bytesOf(path).left(HistoryFile::encode(records(100)).size()), HistoryFile::encode(records(100)));
         QCOMPARE(bytesOf(path), HistoryFile::encode(table));
         QCOMPARE(entries(dir.path()), QStringList{"date.txt"});
+    }
+
+    void pressesKeepOwnerAndMode_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("inPlace");
+        QTest::newRow("a game saved before its box and after it") << "add" << true;
+        QTest::newRow("the oldest dropped") << "drop" << false;
+        QTest::newRow("emptied") << "empty" << false;
+    }
+
+    // date.presses is saved as date.txt is: a game appended in place, and
+    // the file, whoever saves it, stays its owner's, with its mode.
+    void pressesKeepOwnerAndMode()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, inPlace);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(PressesFile::kFileName);
+        Play play;
+        for (int i = 0; i < 48; ++i)
+            play.deal[size_t(i)] = quint8(i + 1);
+        const QByteArray first = PressesFile::entryOf(record(0), play);
+        const QByteArray second = PressesFile::entryOf(record(1), play);
+        QVERIFY(put(path, fileHeader() + first + second));
+        const bool root = ::geteuid() == 0;
+        if (root)
+            own(path, kNobody, kSharedGroup, 0640);
+        else
+            QCOMPARE(::chmod(native(path).constData(), 0640), 0);
+        const ino_t inode = statOf(path).st_ino;
+
+        PressesStore store(path);
+        store.load(::records(2));
+        QByteArray expected;
+        if (command == "add") {
+            QVERIFY(store.save(0, PressesFile::entryOf(record(2), play), HistoryFile::Moment::AfterGame).saved());
+            HistoryRecord again = record(2);
+            again.timeText = QStringLiteral("15:41:25");
+            store.append(PressesFile::entryOf(again, play));
+            expected = fileHeader() + first + second + PressesFile::entryOf(again, play);
+        } else if (command == "drop") {
+            store.dropFirst(1);
+            expected = fileHeader() + second;
+        }
+        if (command == "empty") {
+            QString movedTo;
+            QVERIFY(store.empty(movedTo).saved());
+        } else {
+            QVERIFY(store.save(0, {}, HistoryFile::Moment::AfterGame).saved());
+        }
+        QCOMPARE(bytesOf(path), expected);
+        const struct stat st = statOf(path);
+        if (inPlace)
+            QCOMPARE(st.st_ino, inode);
+        if (root) {
+            QCOMPARE(st.st_uid, kNobody);
+            QCOMPARE(st.st_gid, kSharedGroup);
+        }
+        QCOMPARE(st.st_mode & 07777, mode_t(0640));
+        QCOMPARE(entries(dir.path()), QStringList{"date.presses"});
     }
 
     void hardLinkStaysLinked_data()
