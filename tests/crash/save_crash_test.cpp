@@ -28,7 +28,89 @@ private slots:
     void killedDuringGames();
     void killedWhileTheDiskIsSlow_data();
     void killedWhileTheDiskIsSlow();
+    void pressesKilledDuringSave();
+    void pressesKilledDuringGames();
 };
+
+namespace {
+
+int roundsOr(int rounds)
+{
+    const int asked = qEnvironmentVariableIntValue("QUIMBEL_CRASH_ROUNDS");
+    return asked > 0 ? asked : rounds;
+}
+
+// Starts presses_child, waits until it is ready, lets it save `saves` times
+// and then for up to `spread` times as long as one save took, and kills it.
+void killPressesChild(const QStringList& args, int saves, int spread)
+{
+    QProcess child;
+    child.start(QStringLiteral(QUIMBEL_PRESSES_CHILD), args);
+    QVERIFY(child.waitForStarted(5000));
+    QElapsedTimer save;
+    for (int seen = -1; seen < saves; ++seen) {
+        save.start();
+        while (!child.canReadLine())
+            QVERIFY(child.waitForReadyRead(30000));
+        const QByteArray line = child.readLine();
+        QVERIFY2(line.startsWith("ready") || line.startsWith("saved"), line.constData());
+    }
+    const qint64 saveMs = std::max<qint64>(save.elapsed(), 1);
+    QTest::qSleep(static_cast<int>(QRandomGenerator::global()->bounded(saveMs * spread + 1)));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(5000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+}
+
+} // namespace
+
+// date.presses rewritten whole and killed at any moment: either version,
+// whole.
+void SaveCrashTest::pressesKilledDuringSave()
+{
+    constexpr int kGames = 20000;
+    const QByteArray versions[2] = {pressesOf(history(kGames, 0)), pressesOf(history(kGames, 1))};
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("date.presses"));
+    QVERIFY(put(path, versions[1]));
+    const int rounds = roundsOr(40);
+    int seenNew = 0;
+    for (int round = 0; round < rounds; ++round) {
+        killPressesChild({path, QStringLiteral("alternate"), QString::number(kGames)}, 1, 3);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray now = bytesOf(path);
+        QVERIFY2(now == versions[0] || now == versions[1],
+                 qPrintable(QStringLiteral("round %1: %2 bytes, neither version").arg(round).arg(now.size())));
+        seenNew += now == versions[0];
+    }
+    QVERIFY(seenNew > 0 && seenNew < rounds);
+}
+
+// Games added one after another, each before its box and again after it,
+// killed at any moment: every older entry stays whole, and what follows
+// reads soundly.
+void SaveCrashTest::pressesKilledDuringGames()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("date.presses"));
+    QByteArray before = pressesOf(history(20000, 0));
+    QVERIFY(put(path, before));
+    const int rounds = roundsOr(30);
+    for (int round = 0; round < rounds; ++round) {
+        killPressesChild({path, QStringLiteral("games")},
+                         static_cast<int>(QRandomGenerator::global()->bounded(4)), 2);
+        if (QTest::currentTestFailed())
+            return;
+        const QByteArray now = bytesOf(path);
+        QVERIFY2(now.startsWith(before), qPrintable(QStringLiteral("round %1: older games lost").arg(round)));
+        const PressesReport read = decodePresses(now, {});
+        QCOMPARE(read.damaged, 0);
+        QVERIFY(!read.foreign);
+        before = now;
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("date.presses")});
+}
 
 void SaveCrashTest::killedDuringSave_data()
 {
