@@ -8,6 +8,8 @@
 #include "drive.h"
 
 #include "form1.h"
+#include "presses.h"
+#include "presslog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,6 +39,29 @@ double missAndRepaint(Form1& w, int index, int next)
     if (drive(w).game().missCount != missesBefore + 1 || drive(w).lbl_nextchar()->text() != QString::number(next))
         Bench::fail(QStringLiteral("the miss before %1 was not counted").arg(next));
     return ms;
+}
+
+// The window's share of a press that keeps it: one PressLog::press, in ns,
+// over whole games of the most presses a game keeps.
+double keepingNs()
+{
+    GameState dealt;
+    for (int i = 1; i <= kBoardSize; ++i)
+        dealt.placedNumbers[static_cast<size_t>(i)] = i;
+    PressLog log(kMaxPressesPerEntry);
+    constexpr int kGames = 200;
+    qint64 ns = 0;
+    for (int game = 0; game < kGames; ++game) {
+        log.start(dealt);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < kMaxPressesPerEntry; ++i)
+            log.press(i % kBoardSize, i % 86 == 0);
+        ns += t.nsecsElapsed();
+        if (log.finish()->presses.size() != kMaxPressesPerEntry)
+            Bench::fail(QStringLiteral("the presses were not kept"));
+    }
+    return static_cast<double>(ns) / (double(kGames) * kMaxPressesPerEntry);
 }
 
 } // namespace
@@ -85,8 +110,9 @@ int main(int argc, char* argv[])
                 Bench::maximum(all));
     std::printf("erasing  median %.3f ms, p99 %.3f ms\n", Bench::median(erasing), Bench::percentile(erasing, 99));
     std::printf("keeping  median %.3f ms, p99 %.3f ms\n", Bench::median(keeping), Bench::percentile(keeping, 99));
-    std::printf("missing  median %.3f ms, p99 %.3f ms (%zu misses, not in all)\n\n", Bench::median(misses),
+    std::printf("missing  median %.3f ms, p99 %.3f ms (%zu misses, not in all)\n", Bench::median(misses),
                 Bench::percentile(misses, 99), misses.size());
+    std::printf("keeping a press alone (PressLog::press): %.1f ns\n\n", keepingNs());
 
     Bench::result(QStringLiteral("Press to repainted button and label (%1)").arg(platform),
                   QStringLiteral("median %1, p99 %2 (%3 presses)").arg(Bench::ms(median), Bench::ms(p99)).arg(all.size()),
