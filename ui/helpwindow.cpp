@@ -13,13 +13,20 @@
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QTextDocument>
 #include <QStringDecoder>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
-const QSize kPreferredSize(640, 720);
-const QSize kLeastSize(320, 240);
+const int kPreferredHeight = 720;
+const int kLeastHeight = 240;
+// The table's size of the game's face: the help's lines (80 columns, as a
+// terminal and Notepad show them) then fit beside the game on a 1920-px screen.
+constexpr double kPointSize = 9;
 // Far more than any help: a wrong file is not read whole.
 constexpr qint64 kLongestHelp = 1 << 20;
 
@@ -32,14 +39,20 @@ HelpWindow::HelpWindow(const QString& file, QWidget* gameWindow)
     setObjectName(QStringLiteral("helpWindow"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("ヘルプ - %1").arg(QStringLiteral(QUIMBEL_NAME)));
-    setMinimumSize(kLeastSize);
     m_text->setObjectName(QStringLiteral("helpText"));
     m_text->setReadOnly(true);
     // Selectable and searchable with the keyboard, as a screen reader reads it.
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    m_text->setFont(Fonts::font(11.25, false));
+    m_text->setFont(Fonts::font(kPointSize, false));
     m_text->setAccessibleName(windowTitle());
     m_text->setPlainText(textOf(file));
+    // As wide as the longest line, so that no line breaks again.
+    int longest = 0;
+    for (const QString& line : m_text->toPlainText().split(u'\n'))
+        longest = std::max(longest, m_text->fontMetrics().horizontalAdvance(line));
+    m_width = longest + 2 * int(m_text->document()->documentMargin()) + 2 * m_text->frameWidth()
+        + m_text->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    setMinimumSize(std::min(m_width, 640), kLeastHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_text);
@@ -132,7 +145,7 @@ void HelpWindow::placeBeside(QWidget* gameWindow)
 {
     const QScreen* screen = gameWindow && gameWindow->screen() ? gameWindow->screen() : QGuiApplication::primaryScreen();
     if (!screen) {
-        resize(kPreferredSize);
+        resize(m_width, kPreferredHeight);
         return;
     }
     const QRect available = screen->availableGeometry();
@@ -143,7 +156,8 @@ void HelpWindow::placeBeside(QWidget* gameWindow)
         game = gameWindow->frameGeometry();
         frame = frame.expandedTo(game.size() - gameWindow->geometry().size());
     }
-    const QRect chosen = statisticsFrameRect(available, game, game, kPreferredSize + frame, kLeastSize + frame);
+    const QSize preferred(m_width, kPreferredHeight);
+    const QRect chosen = statisticsFrameRect(available, game, game, preferred + frame, minimumSize() + frame);
     resize(chosen.size() - frame);
     move(chosen.topLeft());
 }

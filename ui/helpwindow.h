@@ -43,4 +43,5 @@ private:
     void placeBeside(QWidget* gameWindow);
 
     QPlainTextEdit* m_text;
+    int m_width = 0; // the longest line's, and the frame's and the scroll bar's
 };

@@ -13,6 +13,9 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -120,8 +123,12 @@ void HelpWindowTest::f1OpensTheInstalledHelp()
 
     // Beside the game, not over it, where the screen has room.
     const QRect screen = w.screen()->availableGeometry();
-    if (screen.width() - w.frameGeometry().width() >= help->minimumWidth() + 40)
-        QVERIFY(!help->frameGeometry().intersects(w.frameGeometry()));
+    const QRect game = w.frameGeometry();
+    const int room = std::max(screen.right() - game.right(), game.left() - screen.left());
+    if (room >= help->minimumWidth() + 40 || screen.bottom() - game.bottom() >= help->minimumHeight() + 80)
+        QVERIFY(!help->frameGeometry().intersects(game));
+    // Its lines, as wrapped for a terminal and Notepad, are not broken again.
+    QCOMPARE(textOf(help)->document()->lineCount(), textOf(help)->blockCount());
 
     // F1 again raises the same window; the game goes on beside it.
     w.activateWindow();
