@@ -163,6 +163,10 @@ private:
         if constexpr (std::endian::native == std::endian::little) {
             for (; i + 4 <= n && copyAsciiFour(s + i, out + i); i += 4) {
             }
+            // An ASCII text of four units or more ends with four that overlap
+            // those copied, rather than unit by unit.
+            if (i < n && i >= 4 && i + 4 > n && copyAsciiFour(s + n - 4, out + n - 4))
+                i = n;
             out += i;
         }
         for (; i < n; ++i) {

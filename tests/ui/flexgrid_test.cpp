@@ -429,6 +429,8 @@ void FlexGridTest::rowsWrittenInOrderOrNot_data()
     QTest::newRow("records in order") << QStringList{record, record, record, QStringLiteral("check")};
     QTest::newRow("texts of every kind in order")
         << QStringList{QStringLiteral("record <empty>|ÿ|<long>|<surrogates>|\t|a\rb|秒○|x"), record};
+    QTest::newRow("texts of four units and more in order")
+        << QStringList{QStringLiteral("record 1234|12345|123456|1234567|2026/12/22|abc秒|1.25秒|a秒bcdefghi"), record};
     QTest::newRow("a lone surrogate in order") << QStringList{QStringLiteral("record 1|<lone>|y|<lone>")};
     QTest::newRow("a row of empty cells in order")
         << QStringList{QStringLiteral("record <empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>"), record};
