@@ -125,6 +125,32 @@ inline QStringView decimal(long long value, Digits& digits)
     return QStringView(p, end - p);
 }
 
+// The same for the numbers a row shows, two digits at a time: the load makes
+// two of them for each of tens of thousands of rows.
+inline QStringView decimal(int value, Digits& digits)
+{
+    static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                     "8081828384858687888990919293949596979899";
+    auto* const end = digits.data() + digits.size();
+    auto* p = end;
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    for (; magnitude >= 100; magnitude /= 100) {
+        const unsigned pair = magnitude % 100 * 2;
+        *--p = static_cast<char16_t>(kPairs[pair + 1]);
+        *--p = static_cast<char16_t>(kPairs[pair]);
+    }
+    if (magnitude >= 10) {
+        *--p = static_cast<char16_t>(kPairs[magnitude * 2 + 1]);
+        *--p = static_cast<char16_t>(kPairs[magnitude * 2]);
+    } else {
+        *--p = static_cast<char16_t>(u'0' + magnitude);
+    }
+    if (value < 0)
+        *--p = u'-';
+    return QStringView(p, end - p);
+}
+
 // cellText without a string made: a view of the record's own text, or of
 // `digits` for a number. Valid while both last.
 inline QStringView cellView(int c, int number, const HistoryRecord& record, Digits& digits)
