@@ -33,6 +33,14 @@ QVector<double> numbers()
     return keys;
 }
 
+// A hidden plot is drawn when its page is shown: a window that opens on the
+// chart draws none of the review.
+void replotIfShown(QCustomPlot* plot)
+{
+    if (plot->isVisible())
+        plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
 // A page: what it shows, or one line saying there is nothing to show.
 QStackedWidget* stackOf(QWidget* parts, QLabel* none)
 {
@@ -48,10 +56,9 @@ QStackedWidget* stackOf(QWidget* parts, QLabel* none)
 namespace {
 
 // A page scrolls rather than making the window's least size larger.
-QScrollArea* scrolled(QWidget* page)
+QScrollArea* scrolled()
 {
     auto* area = new QScrollArea;
-    area->setWidget(page);
     area->setWidgetResizable(true);
     area->setFrameShape(QFrame::NoFrame);
     area->setMinimumHeight(60);
@@ -68,19 +75,39 @@ ReviewPanel::ReviewPanel(const HistoryRows* rows, QWidget* chart, QWidget* paren
     setDocumentMode(true);
     // The chart first: the first child found of its type.
     addTab(chart, QStringLiteral("グラフ"));
-    m_gamePage = scrolled(makeGamePage());
+    // Their parts are made when one is first shown: a window that opens on
+    // the chart opens as fast as without them.
+    m_gamePage = scrolled();
     m_gamePage->setObjectName(QStringLiteral("thisGame"));
-    m_rangePage = scrolled(makeRangePage());
+    m_rangePage = scrolled();
     m_rangePage->setObjectName(QStringLiteral("overTheRange"));
     addTab(m_gamePage, QStringLiteral("このゲーム"));
     addTab(m_rangePage, QStringLiteral("範囲全体"));
     setTabToolTip(1, QStringLiteral("グラフの点をクリックしたゲームか、範囲で最新のゲームの振り返り"));
     setTabToolTip(2, QStringLiteral("範囲のゲームの平均: 盤のどこで、どの数字で時間がかかるか"));
-    colourPlots();
-    connect(this, &QTabWidget::currentChanged, this, [this](int index) {
-        if (widget(index) == m_rangePage && m_summaryStale)
-            showSummary();
+    connect(this, &QTabWidget::currentChanged, this, [this] {
+        showPage();
+        if (currentWidget() == m_gamePage || currentWidget() == m_rangePage)
+            (currentWidget() == m_gamePage ? m_findPlot : m_meanPlot)->replot(QCustomPlot::rpQueuedReplot);
     });
+}
+
+// The review page shown brought up to date.
+void ReviewPanel::showPage()
+{
+    if (currentWidget() != m_gamePage && currentWidget() != m_rangePage)
+        return;
+    if (!m_which) {
+        m_gamePage->setWidget(makeGamePage());
+        m_rangePage->setWidget(makeRangePage());
+        colourPlots();
+    }
+    if (currentWidget() == m_gamePage && m_gameStale) {
+        m_gameStale = false;
+        showGame(gameToShow());
+    }
+    if (currentWidget() == m_rangePage && m_summaryStale)
+        showSummary();
 }
 
 void ReviewPanel::showThisGame()
@@ -189,6 +216,8 @@ QWidget* ReviewPanel::makeRangePage()
 // The plots take the palette's colours, a dark one too.
 void ReviewPanel::colourPlots()
 {
+    if (!m_findPlot)
+        return;
     const QPalette p = palette();
     for (QCustomPlot* plot : {m_findPlot, m_meanPlot}) {
         plot->setBackground(p.color(QPalette::Base));
@@ -201,7 +230,7 @@ void ReviewPanel::colourPlots()
             axis->setLabelColor(p.color(QPalette::Text));
             axis->grid()->setPen(QPen(p.color(QPalette::Mid), 0, Qt::DotLine));
         }
-        plot->replot(QCustomPlot::rpQueuedReplot);
+        replotIfShown(plot);
     }
 }
 
@@ -215,14 +244,20 @@ void ReviewPanel::changeEvent(QEvent* event)
 void ReviewPanel::showRange(std::vector<int> rangeRows, int chosenRow)
 {
     m_rangeRows = std::move(rangeRows);
+    m_chosenRow = chosenRow;
     m_summaryStale = true;
-    if (currentWidget() == m_rangePage)
-        showSummary();
+    m_gameStale = true;
+    showPage();
+}
+
+// The game chosen when the range holds it, else the newest with its presses
+// kept, else the newest.
+int ReviewPanel::gameToShow() const
+{
     int row = 0;
-    if (chosenRow > 0 && std::binary_search(m_rangeRows.begin(), m_rangeRows.end(), chosenRow)) {
-        row = chosenRow;
+    if (m_chosenRow > 0 && std::binary_search(m_rangeRows.begin(), m_rangeRows.end(), m_chosenRow)) {
+        row = m_chosenRow;
     } else {
-        // The newest game with its presses kept, else the newest.
         for (auto it = m_rangeRows.rbegin(); it != m_rangeRows.rend() && row == 0; ++it) {
             const std::optional<Play> play = m_rows->play(*it);
             if (play && Review::reviewGame(*play))
@@ -231,7 +266,7 @@ void ReviewPanel::showRange(std::vector<int> rangeRows, int chosenRow)
         if (row == 0 && !m_rangeRows.empty())
             row = m_rangeRows.back();
     }
-    showGame(row);
+    return row;
 }
 
 // 日付, 時間, プレイ時間 and ミス of a row.
@@ -299,7 +334,7 @@ void ReviewPanel::showGameReview(const Review::GameReview& r)
     m_findPlot->setAccessibleDescription(
         QStringLiteral("%1。ミス: %2。")
             .arg(spoken.join(QStringLiteral("、")), missSpoken.isEmpty() ? QStringLiteral("なし") : missSpoken.join(QStringLiteral("、"))));
-    m_findPlot->replot(QCustomPlot::rpQueuedReplot);
+    replotIfShown(m_findPlot);
     m_gameBoard->setCells(cells);
     QStringList slow{QStringLiteral("遅かった数字:")};
     for (int n : r.slowest)
@@ -349,5 +384,5 @@ void ReviewPanel::showSummary()
     m_meanCurve->setData(numbers(), QVector<double>(s.perNumber.begin(), s.perNumber.end()), true);
     m_meanPlot->yAxis->setRange(0, std::max(slowest, 0.1) * 1.2);
     m_meanPlot->setAccessibleDescription(QStringLiteral("数字ごとの平均: %1。").arg(spoken.join(QStringLiteral("、"))));
-    m_meanPlot->replot(QCustomPlot::rpQueuedReplot);
+    replotIfShown(m_meanPlot);
 }

@@ -14,6 +14,7 @@ class QCPBars;
 class QCPGraph;
 class QCustomPlot;
 class QLabel;
+class QScrollArea;
 class QStackedWidget;
 
 // The chart and, beside it as pages of their own, where the time of a game
@@ -27,11 +28,8 @@ public:
     ReviewPanel(const HistoryRows* rows, QWidget* chart, QWidget* parent);
 
     // The table's rows of the range's games, oldest first, and the row the
-    // player chose (0: none). The range's mean is taken when its page is
-    // shown.
+    // player chose (0: none). Each page is brought up to date when shown.
     void showRange(std::vector<int> rangeRows, int chosenRow);
-    // The row shown as "this game", or 0.
-    int shownRow() const { return m_shownRow; }
     void showThisGame();
 
 protected:
@@ -42,6 +40,8 @@ private:
     QWidget* makeRangePage();
     QCustomPlot* makePlot(const QString& name, const QString& xLabel);
     void colourPlots();
+    void showPage();
+    int gameToShow() const;
     void showGame(int row);
     void showGameReview(const Review::GameReview& r);
     void showSummary();
@@ -52,9 +52,11 @@ private:
     int m_shownRow = 0;
     std::optional<Play> m_shownPlay;
     QString m_shownText;
+    int m_chosenRow = 0;
+    bool m_gameStale = true;
     bool m_summaryStale = true;
-    QWidget* m_gamePage = nullptr;
-    QWidget* m_rangePage = nullptr;
+    QScrollArea* m_gamePage = nullptr;
+    QScrollArea* m_rangePage = nullptr;
 
     QLabel* m_which = nullptr;
     QStackedWidget* m_gameParts = nullptr; // or a line: no presses kept

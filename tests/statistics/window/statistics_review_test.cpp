@@ -288,7 +288,6 @@ void StatisticsReviewTest::clickOnAPointChoosesItsGame()
     QVERIFY(window);
     auto* chart = part<QCustomPlot>(window, QStringLiteral("chart"));
     QCOMPARE(views()->currentWidget(), chart);
-    QVERIFY(text(window, "reviewedGame").contains(QStringLiteral("2026/12/23")));
     chart->replot();
     QCPGraph* times = nullptr;
     for (int i = 0; i < chart->graphCount(); ++i) {
@@ -316,6 +315,7 @@ void StatisticsReviewTest::newGamePlayedIsShown()
     StatisticsWindow* window = opened();
     QVERIFY(window);
     // The newest game that has its presses, until one is played.
+    showPage("thisGame");
     QVERIFY(text(window, "reviewedGame").contains(QStringLiteral("2026/12/22")));
     window->chooseGame(2);
     QVERIFY(text(window, "reviewedGame").contains(QStringLiteral("2026/12/23 8:00:00")));
@@ -405,6 +405,9 @@ void StatisticsReviewTest::plotsTakeTheDarkPalette()
     m_rows.rows = {rowOf(1, "2026/12/23", "8:00:00", playOf({}))};
     QWidget* window = opened();
     QVERIFY(window);
+    // Made as they are first shown, then the palette changed.
+    showPage("overTheRange");
+    showPage("thisGame");
     QPalette dark;
     dark.setColor(QPalette::Base, QColor(30, 30, 30));
     dark.setColor(QPalette::Window, QColor(45, 45, 45));
@@ -413,6 +416,7 @@ void StatisticsReviewTest::plotsTakeTheDarkPalette()
     window->setPalette(dark);
     for (const char* name : {"findTimes", "meanTimes"}) {
         auto* plot = part<QCustomPlot>(window, QString::fromLatin1(name));
+        QVERIFY(plot);
         QCOMPARE(plot->xAxis->tickLabelColor(), QColor(230, 230, 230));
         QCOMPARE(plot->xAxis->basePen().color(), QColor(230, 230, 230));
         const QImage shot = plot->toPixmap(plot->width(), plot->height()).toImage();
