@@ -3,7 +3,8 @@
 // own process: opening it to its first paint (the first time with its module
 // loading, then again), an all clear with it open until the chart has
 // repainted (against the same all clear with it closed), and the memory it
-// adds and gives back.
+// adds and gives back; the review of one game, from its choice to the
+// review painted.
 //
 //     statistics_bench [--runs N]
 #include "benchutil.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QPointer>
+#include <QStackedWidget>
 
 #include <cstdio>
 
@@ -103,6 +105,30 @@ void allClear(Form1& w, int game)
     }
 }
 
+// Reviews the games of `rows` in turn, each different from the one before;
+// milliseconds from each choice to its find times painted.
+std::vector<double> reviewTimes(QWidget* window, const std::vector<int>& rows, int runs)
+{
+    // The first choice also makes the review's page and shows it; not counted.
+    QMetaObject::invokeMethod(window, "chooseGame", Q_ARG(int, rows.back()));
+    auto* plot = window->findChild<QWidget*>(QStringLiteral("findTimes"));
+    const auto* parts = window->findChild<QStackedWidget*>(QStringLiteral("gameParts"));
+    if (!plot || !parts)
+        Bench::fail(QStringLiteral("the statistics window has no review"));
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        QMetaObject::invokeMethod(window, "chooseGame", Q_ARG(int, rows[static_cast<size_t>(i) % rows.size()]));
+        if (parts->currentIndex() != 0)
+            Bench::fail(QStringLiteral("no presses kept for the games played"));
+        times.push_back(untilPainted(plot, timer));
+    }
+    return times;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -155,6 +181,9 @@ int main(int argc, char* argv[])
         timer.start();
         withWindow.push_back(untilPainted(chart, timer));
     }
+    // The games just played have their presses kept.
+    const int newest = drive(w).mfg_Grid()->Rows() - 1;
+    const std::vector<double> review = reviewTimes(drive(w).statistics().window(), {newest, newest - 1}, runs);
     closeWindow(w);
     // One all-clear box a game; the first game at the limit also says where its oldest record went.
     if (answerer.seen().size() < 2 * runs)
@@ -168,6 +197,8 @@ int main(int argc, char* argv[])
     std::printf("all clear, handler's return to idle: window closed median %.2f ms; open, to the chart painted, "
                 "median %.2f ms, max %.2f ms\n",
                 Bench::median(without), Bench::median(withWindow), Bench::maximum(withWindow));
+    std::printf("review of one game, chosen to painted: median %.2f ms, max %.2f ms\n", Bench::median(review),
+                Bench::maximum(review));
     std::printf("memory: first open and close %+lld KiB heap, %+lld KiB anonymous (the libraries' own)\n",
                 (afterFirst.heap - beforeFirst.heap) / 1024,
                 afterFirst.memory.anonymousKiB - beforeFirst.memory.anonymousKiB);
@@ -186,6 +217,9 @@ int main(int argc, char* argv[])
                   QStringLiteral("median %1 more than with it closed (%2 to the chart painted)")
                       .arg(Bench::ms(added), Bench::ms(Bench::median(withWindow))),
                   QStringLiteral("≤ 8 ms more"), added <= 8);
+    Bench::result(QStringLiteral("Statistics window, one game's review, chosen to painted (%1)").arg(platform),
+                  QStringLiteral("median %1 (max %2)").arg(Bench::ms(Bench::median(review)), Bench::ms(Bench::maximum(review))),
+                  QStringLiteral("≤ 16 ms"), Bench::median(review) <= 16);
     const qint64 openKiB =
         std::max((open.heap - before.heap) / 1024, open.memory.anonymousKiB - before.memory.anonymousKiB);
     const qint64 leftKiB =
