@@ -2,6 +2,7 @@
 #include "regularfile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ FileFailure fromWin32(DWORD code)
     case ERROR_WRITE_PROTECT:
         return {FileProblem::ReadOnlyFileSystem, static_cast<int>(code)};
     case ERROR_ACCESS_DENIED:
+    case ERROR_NETWORK_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
         return {FileProblem::NoPermission, static_cast<int>(code)};
@@ -115,6 +117,24 @@ HANDLE openChecked(const Status& old, BY_HANDLE_FILE_INFORMATION* info, FileFail
         return INVALID_HANDLE_VALUE;
     }
     return h;
+}
+
+// Why no new file can be made beside `target`, as the system says it. Qt's
+// safe save leaves the error of a later call of its own when it cannot make
+// its new file (ERROR_FILE_NOT_FOUND under Wine, for a folder it may not
+// write), so the folder is asked again directly. None when it takes one.
+FileFailure cannotCreateBeside(const QString& target)
+{
+    const QString probe = QDir(QFileInfo(target).absolutePath())
+                              .filePath(QStringLiteral(".quimbel-probe-%1").arg(GetCurrentProcessId()));
+    const HANDLE h = CreateFileW(native(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD code = GetLastError();
+        return code == ERROR_FILE_EXISTS ? FileFailure{} : fromWin32(code);
+    }
+    CloseHandle(h);
+    return {};
 }
 
 bool writeAllAt(HANDLE h, QByteArrayView bytes, qint64 at)
@@ -239,7 +259,9 @@ static Written replaceOnce(const Status& old, QByteArrayView bytes)
     QSaveFile file(old.target);
     SetLastError(ERROR_SUCCESS);
     if (!file.open(QIODevice::WriteOnly)) {
-        written.failure = lastFailure();
+        const FileFailure left = lastFailure();
+        const FileFailure folder = cannotCreateBeside(old.target);
+        written.failure = folder ? folder : left;
         written.cannotReplace = true;
         return written;
     }

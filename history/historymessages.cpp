@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "historymessages.h"
+#include "systemtext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,8 @@ QString cause(const FileFailure& failure)
     case FileProblem::Other:
         break;
     }
+    if (const QString said = systemErrorText(failure.code); !said.isEmpty())
+        return QStringLiteral("%1（エラー番号 %2）").arg(said).arg(failure.code);
     return QStringLiteral("原因不明のエラーです（エラー番号 %1）").arg(failure.code);
 }
 

@@ -1,0 +1,23 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// FormatMessageW, in the language of the player's Windows.
+#include "systemtext.h"
+
+#include <windows.h>
+
+QString systemErrorText(int code)
+{
+    if (code <= 0)
+        return {};
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    QString said;
+    if (length > 0 && text)
+        said = QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed();
+    LocalFree(text);
+    // One sentence: the full stop is the message's own.
+    while (said.endsWith(u'.') || said.endsWith(u'。'))
+        said.chop(1);
+    return said;
+}
