@@ -23,6 +23,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolTip>
 
@@ -148,6 +150,7 @@ private slots:
     void chartHoldsExactlyTheGroupsGames_data();
     void chartHoldsExactlyTheGroupsGames();
     void clearedGameAppearsAtOnce();
+    void reviewsTheGameJustPlayed();
     void unsavedGameAddsNothing();
     void clearEmptiesIt();
     void fullHistoryDropsItsOldestInTheChartToo();
@@ -375,6 +378,32 @@ void StatisticsWindowTest::clearedGameAppearsAtOnce()
     QCOMPARE(figure(window, QStringLiteral("ベスト")).left(7), QStringLiteral("0:33:32"));
     QCOMPARE(figure(window, QStringLiteral("今日のゲーム数")), QStringLiteral("1"));
     QCOMPARE(figure(window, QStringLiteral("今日のベスト")), QStringLiteral("0:33:32"));
+}
+
+// The history keeps the game's presses: the review shows it as it was played.
+void StatisticsWindowTest::reviewsTheGameJustPlayed()
+{
+    const BoxWatch boxes;
+    Form1& w = shown();
+    QWidget* window = opened(w);
+    QVERIFY(window);
+    auto* views = window->findChild<QTabWidget*>(QStringLiteral("views"));
+    views->setCurrentWidget(window->findChild<QWidget*>(QStringLiteral("thisGame")));
+    auto* which = window->findChild<QLabel*>(QStringLiteral("reviewedGame"));
+    auto* parts = window->findChild<QStackedWidget*>(QStringLiteral("gameParts"));
+    QVERIFY(which && parts);
+    // None of the history's games has its presses.
+    QVERIFY(which->text().contains(QStringLiteral("2026/12/23 9:10:00")));
+    QCOMPARE(parts->currentIndex(), 1);
+    playAGame(w);
+    const int row = drive(w).mfg_Grid()->Rows() - 1;
+    QTRY_VERIFY2(which->text().contains(drive(w).mfg_Grid()->TextMatrix(row, 2)), qPrintable(which->text()));
+    QVERIFY(which->text().contains(QStringLiteral("0:33:32")));
+    QCOMPARE(parts->currentIndex(), 0);
+    auto* bars = window->findChild<QCustomPlot*>(QStringLiteral("findTimes"));
+    QCOMPARE(bars->plottable(0)->interface1D()->dataCount(), kBoardSize);
+    const QString slowest = window->findChild<QLabel*>(QStringLiteral("slowest"))->text();
+    QCOMPARE(slowest.count(QStringLiteral(" 秒")), 5);
 }
 
 void StatisticsWindowTest::unsavedGameAddsNothing()
