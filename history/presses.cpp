@@ -73,11 +73,13 @@ quint32 getU32(QByteArrayView data, qsizetype at)
     return v;
 }
 
-// Reads one payload; every byte must be used.
+// Reads one payload; every byte must be used. Only checked, not kept, the
+// texts and presses stay empty.
 class PayloadReader
 {
 public:
-    explicit PayloadReader(QByteArrayView data) : m_data(data) {}
+    enum class Mode { Keep, Check };
+    explicit PayloadReader(QByteArrayView data, Mode mode = Mode::Keep) : m_data(data), m_keep(mode == Mode::Keep) {}
 
     std::optional<GamePresses> read()
     {
@@ -86,6 +88,7 @@ public:
         quint16 count = 0;
         if (!text(game.dateText) || !text(game.timeText) || !u16(misses) || !text(game.playTime))
             return {};
+        m_keysEnd = m_at;
         game.misses = qint16(misses);
         if (remaining() < kDealSize)
             return {};
@@ -93,7 +96,8 @@ public:
             game.deal[i] = quint8(m_data[m_at++]);
         if (!isPermutation(game.deal) || !u16(count) || count > kMaxPressesPerEntry)
             return {};
-        game.presses.reserve(count);
+        if (m_keep)
+            game.presses.reserve(count);
         quint64 ms = 0;
         for (int i = 0; i < count; ++i) {
             quint32 delta = 0;
@@ -105,12 +109,16 @@ public:
             const auto b = quint8(m_data[m_at++]);
             if ((b & 0x7f) >= kDealSize)
                 return {};
-            game.presses.append(Press{quint8(b & 0x7f), quint32(ms), (b & 0x80) != 0});
+            if (m_keep)
+                game.presses.append(Press{quint8(b & 0x7f), quint32(ms), (b & 0x80) != 0});
         }
         if (remaining() != 0)
             return {};
         return game;
     }
+
+    // Where the four keys end, once read.
+    qsizetype keysEnd() const { return m_keysEnd; }
 
 private:
     qsizetype remaining() const { return m_data.size() - m_at; }
@@ -131,6 +139,11 @@ private:
         const int size = quint8(m_data[m_at++]);
         if (remaining() < size)
             return false;
+        if (!m_keep) {
+            const bool valid = m_data.sliced(m_at, size).isValidUtf8();
+            m_at += size;
+            return valid;
+        }
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         out = utf8(m_data.sliced(m_at, size));
         m_at += size;
@@ -155,8 +168,62 @@ private:
     }
 
     QByteArrayView m_data;
+    bool m_keep;
     qsizetype m_at = 0;
+    qsizetype m_keysEnd = 0;
 };
+
+// The payload of an entry whose length and CRC are right; empty otherwise.
+QByteArrayView payloadOf(QByteArrayView entry)
+{
+    if (entry.size() < 8)
+        return {};
+    const quint32 size = getU32(entry, 0);
+    if (size == 0 || qsizetype(size) + 8 != entry.size() || size > quint32(kMaxPressesEntrySize))
+        return {};
+    const QByteArrayView payload = entry.sliced(4, size);
+    if (getU32(entry, 4 + size) != crc32(payload))
+        return {};
+    return payload;
+}
+
+// Hands each entry of a whole file to onEntry (which says whether it was
+// sound), the damaged ones counted.
+template <typename OnEntry>
+PressesReport eachEntry(QByteArrayView data, OnEntry&& onEntry)
+{
+    PressesReport report;
+    if (data.isEmpty())
+        return report;
+    if (data.size() < kPressesHeaderSize || data.first(4) != QByteArrayView(kMagic, 4)
+        || quint8(data[4]) != kPressesVersion) {
+        report.foreign = true;
+        return report;
+    }
+    // The reserved bytes are written as zero and not looked at, so a later
+    // version may use them without this one calling its files foreign.
+    qsizetype at = kPressesHeaderSize;
+    while (at < data.size()) {
+        const qsizetype left = data.size() - at;
+        if (left < 4) {
+            ++report.damaged; // a tail too short for a length
+            break;
+        }
+        const quint32 size = getU32(data, at);
+        if (size == 0 || size > quint32(kMaxPressesEntrySize) || qsizetype(size) + 8 > left) {
+            // Nothing to resynchronise by: the rest is lost.
+            ++report.damaged;
+            break;
+        }
+        const QByteArrayView entry = data.sliced(at, 8 + size);
+        at += 8 + size;
+        if (onEntry(entry))
+            ++report.read;
+        else
+            ++report.damaged;
+    }
+    return report;
+}
 
 } // namespace
 
@@ -209,61 +276,45 @@ QByteArray encodeEntry(const GamePresses& game)
 
 PressesReport decodePresses(QByteArrayView data, const std::function<void(GamePresses&&)>& onGame)
 {
-    return decodePressEntries(data, [&](GamePresses&& game, QByteArrayView) {
-        if (onGame)
-            onGame(std::move(game));
+    return eachEntry(data, [&](QByteArrayView entry) {
+        std::optional<GamePresses> game = decodeEntry(entry);
+        if (game && onGame)
+            onGame(std::move(*game));
+        return game.has_value();
     });
 }
 
 std::optional<GamePresses> decodeEntry(QByteArrayView entry)
 {
-    if (entry.size() < 8)
-        return {};
-    const quint32 size = getU32(entry, 0);
-    if (qsizetype(size) + 8 != entry.size() || size > quint32(kMaxPressesEntrySize))
-        return {};
-    const QByteArrayView payload = entry.sliced(4, size);
-    if (getU32(entry, 4 + size) != crc32(payload))
+    const QByteArrayView payload = payloadOf(entry);
+    if (payload.isEmpty())
         return {};
     return PayloadReader(payload).read();
 }
 
-PressesReport decodePressEntries(QByteArrayView data,
-                                 const std::function<void(GamePresses&&, QByteArrayView entry)>& onEntry)
+PressesReport scanPresses(QByteArrayView data, const std::function<void(QByteArrayView entry, QByteArrayView keys)>& onEntry)
 {
-    PressesReport report;
-    if (data.isEmpty())
-        return report;
-    if (data.size() < kPressesHeaderSize || data.first(4) != QByteArrayView(kMagic, 4)
-        || quint8(data[4]) != kPressesVersion) {
-        report.foreign = true;
-        return report;
-    }
-    // The reserved bytes are written as zero and not looked at, so a later
-    // version may use them without this one calling its files foreign.
-    qsizetype at = kPressesHeaderSize;
-    while (at < data.size()) {
-        const qsizetype left = data.size() - at;
-        if (left < 4) {
-            ++report.damaged; // a tail too short for a length
-            break;
-        }
-        const quint32 size = getU32(data, at);
-        if (size == 0 || size > quint32(kMaxPressesEntrySize) || qsizetype(size) + 8 > left) {
-            // Nothing to resynchronise by: the rest is lost.
-            ++report.damaged;
-            break;
-        }
-        const QByteArrayView entry = data.sliced(at, 8 + size);
-        at += 8 + size;
-        std::optional<GamePresses> game = decodeEntry(entry);
-        if (!game) {
-            ++report.damaged;
-            continue;
-        }
-        ++report.read;
+    return eachEntry(data, [&](QByteArrayView entry) {
+        const QByteArrayView payload = payloadOf(entry);
+        if (payload.isEmpty())
+            return false;
+        PayloadReader reader(payload, PayloadReader::Mode::Check);
+        if (!reader.read())
+            return false;
         if (onEntry)
-            onEntry(std::move(*game), entry);
-    }
-    return report;
+            onEntry(entry, payload.first(reader.keysEnd()));
+        return true;
+    });
+}
+
+QByteArray pressesKeys(const QString& dateText, const QString& timeText, qint16 misses, const QString& playTime)
+{
+    QByteArray keys;
+    keys.reserve(32);
+    if (!putText(keys, dateText) || !putText(keys, timeText))
+        return {};
+    putU16(keys, quint16(misses));
+    if (!putText(keys, playTime))
+        return {};
+    return keys;
 }

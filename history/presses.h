@@ -49,9 +49,14 @@ QByteArray fileHeader();
 QByteArray encodeEntry(const GamePresses& game);
 // Reads a whole file, header first, handing each sound entry to onGame.
 PressesReport decodePresses(QByteArrayView data, const std::function<void(GamePresses&&)>& onGame);
-// The same, with each entry's bytes as the file holds them (length and CRC
-// too), to be kept as they are.
-PressesReport decodePressEntries(QByteArrayView data,
-                                 const std::function<void(GamePresses&&, QByteArrayView entry)>& onEntry);
+// Checks a whole file as decodePresses reads it, decoding nothing: hands
+// each sound entry's bytes (length and CRC too) to onEntry with its keys'
+// bytes, as pressesKeys makes them.
+PressesReport scanPresses(QByteArrayView data,
+                          const std::function<void(QByteArrayView entry, QByteArrayView keys)>& onEntry);
+// How an entry of these keys begins its payload: the same bytes for the same
+// keys, so entries pair with records without being decoded. Empty for a
+// text over 255 bytes, which no entry has.
+QByteArray pressesKeys(const QString& dateText, const QString& timeText, qint16 misses, const QString& playTime);
 // One entry as encodeEntry makes it; nothing when it is not a sound one.
 std::optional<GamePresses> decodeEntry(QByteArrayView entry);

@@ -12,17 +12,46 @@
 
 namespace {
 
-// The four keys that pair an entry with its record, as one text.
-QString keyOf(const QString& date, const QString& time, qint16 misses, const QString& playTime)
-{
-    return date + u'\x1f' + time + u'\x1f' + QString::number(misses) + u'\x1f' + playTime;
-}
+// The sound entries of a file, found by their keys' bytes; those of equal
+// keys are taken in file order.
+class Unpaired {
+public:
+    explicit Unpaired(qsizetype expected) { m_byKeys.reserve(expected); }
 
-// The entries that read soundly, in file order, by their keys.
-struct Unpaired {
-    QList<QByteArrayView> entries;
-    QHash<QString, QList<int>> byKey;   // indexes into entries, in file order
-    QHash<QString, int> taken;          // how many of each key are given away
+    void add(QByteArrayView entry, QByteArrayView keys)
+    {
+        const int i = int(m_entries.size());
+        m_entries.append(entry);
+        m_next.append(-1);
+        Chain& chain = m_byKeys[keys];
+        if (chain.head < 0)
+            chain.head = i;
+        else
+            m_next[chain.tail] = i;
+        chain.tail = i;
+    }
+
+    // The first entry of these keys not taken yet, now taken; empty for none.
+    QByteArrayView take(QByteArrayView keys)
+    {
+        const auto it = m_byKeys.find(keys);
+        if (it == m_byKeys.end() || it->head < 0)
+            return {};
+        const int i = it->head;
+        it->head = m_next[i];
+        return m_entries[i];
+    }
+
+    int size() const { return int(m_entries.size()); }
+
+private:
+    struct Chain {
+        int head = -1;
+        int tail = -1;
+    };
+    QList<QByteArrayView> m_entries;
+    QList<int> m_next; // the entry of the same keys after each
+    QHash<QByteArrayView, Chain> m_byKeys;
 };
 
 } // namespace
@@ -55,43 +84,41 @@ PressesStore::PressesStore(QString path)
 PressesFile::LoadReport PressesStore::load(const QList<HistoryRecord>& records)
 {
     PressesFile::LoadReport report;
-    m_entries = QList<QByteArray>(records.size());
+    m_entries = QList<QByteArray>(records.size()); // before the bytes they may point into
     m_changed = true;
     RegularFile::Contents contents = m_saver.readBytes();
+    m_file = std::move(contents.bytes);
     report.file.failure = contents.failure;
     report.file.missing = contents.missing;
     if (!contents.failure && !contents.missing) {
-        Unpaired found;
-        report.decoded = decodePressEntries(contents.bytes, [&](GamePresses&& game, QByteArrayView entry) {
-            found.byKey[keyOf(game.dateText, game.timeText, game.misses, game.playTime)].append(
-                int(found.entries.size()));
-            found.entries.append(entry);
-        });
+        Unpaired found(records.size());
+        report.decoded = scanPresses(m_file, [&](QByteArrayView entry, QByteArrayView keys) { found.add(entry, keys); });
         // Before anything can overwrite them, as date.txt's.
-        if (report.decoded.damaged > 0 || report.decoded.foreign) {
-            const HistoryFile::KeptCopy kept = HistoryFile::keepCopy(path(), PressesFile::kMaxFileBytes);
-            report.file.keptCopy = kept.path;
-            if (kept.path.isEmpty()) {
-                report.file.failure = kept.failure ? kept.failure : FileFailure{FileProblem::Other, 0};
-                report.file.copyFailed = true;
-            }
-        }
-        report.unpaired = int(found.entries.size());
+        if (report.decoded.damaged > 0 || report.decoded.foreign)
+            keepDamaged(report.file);
+        report.unpaired = found.size();
         for (qsizetype i = 0; i < records.size(); ++i) {
             const HistoryRecord& r = records[i];
-            const QString key = keyOf(r.dateText, r.timeText, r.misses, r.playTime);
-            const auto it = found.byKey.constFind(key);
-            if (it == found.byKey.cend())
+            const QByteArrayView entry = found.take(pressesKeys(r.dateText, r.timeText, r.misses, r.playTime));
+            if (entry.isEmpty())
                 continue;
-            int& taken = found.taken[key];
-            if (taken >= it->size())
-                continue;
-            m_entries[i] = found.entries[(*it)[taken++]].toByteArray();
+            // Kept where the file's bytes are: no copy of each.
+            m_entries[i] = QByteArray::fromRawData(entry.data(), entry.size());
             --report.unpaired;
         }
     }
     m_load = report.file;
     return report;
+}
+
+void PressesStore::keepDamaged(HistoryFile::ReadReport& report) const
+{
+    const HistoryFile::KeptCopy kept = HistoryFile::keepCopy(path(), PressesFile::kMaxFileBytes);
+    report.keptCopy = kept.path;
+    if (kept.path.isEmpty()) {
+        report.failure = kept.failure ? kept.failure : FileFailure{FileProblem::Other, 0};
+        report.copyFailed = true;
+    }
 }
 
 void PressesStore::append(QByteArray entry)

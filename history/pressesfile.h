@@ -44,7 +44,8 @@ struct LoadReport {
 } // namespace PressesFile
 
 // Each record's presses of one history, one entry per record in table order,
-// kept encoded (about 250 bytes a game) and decoded only when asked for.
+// kept encoded (about 270 bytes a game, those loaded in the file's bytes as
+// read) and decoded only when asked for.
 class PressesStore {
 public:
     explicit PressesStore(QString path);
@@ -75,8 +76,11 @@ public:
     HistoryFile::SaveReport empty(QString& movedTo);
 
 private:
+    void keepDamaged(HistoryFile::ReadReport& report) const;
+
     HistoryFile::Saver m_saver;
     HistoryFile::ReadReport m_load;
+    QByteArray m_file; // as the load read it; loaded entries are its bytes
     QList<QByteArray> m_entries;
     bool m_changed = true; // since the last save
 };

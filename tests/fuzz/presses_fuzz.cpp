@@ -23,25 +23,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
 
     QList<GamePresses> games;
-    QByteArray written = fileHeader();
-    qsizetype entryBytes = 0;
-    const PressesReport report = decodePressEntries(bytes, [&](GamePresses&& game, QByteArrayView entry) {
-        // The bytes handed over are an entry of the input, and read alone the same.
-        check(entry.data() >= bytes.data() && entry.data() + entry.size() <= bytes.data() + bytes.size());
-        check(decodeEntry(entry) == game);
-        entryBytes += entry.size();
-        const QByteArray again = encodeEntry(game);
-        check(!again.isEmpty() && again.size() <= entry.size());
-        check(decodeEntry(again) == game);
-        written += again;
-        games.append(std::move(game));
-    });
+    const PressesReport report = decodePresses(bytes, [&](GamePresses&& game) { games.append(std::move(game)); });
     check(report.read == games.size());
     check(report.damaged >= 0 && qsizetype(report.damaged) * 4 <= bytes.size());
     check(!report.foreign || (report.read == 0 && report.damaged == 0));
-    check(entryBytes <= bytes.size());
-    // The plain reader sees the same.
-    check(decodePresses(bytes, {}) == report);
+
+    // The check without decoding takes exactly the same entries, the keys'
+    // bytes those the game's keys make, and each entry reads alone the same.
+    QByteArray written = fileHeader();
+    qsizetype at = 0;
+    const PressesReport scanned = scanPresses(bytes, [&](QByteArrayView entry, QByteArrayView keys) {
+        check(at < games.size());
+        const GamePresses& game = games[at++];
+        check(entry.data() >= bytes.data() && entry.data() + entry.size() <= bytes.data() + bytes.size());
+        check(decodeEntry(entry) == game);
+        check(keys == pressesKeys(game.dateText, game.timeText, game.misses, game.playTime));
+        const QByteArray again = encodeEntry(game);
+        check(!again.isEmpty() && again.size() <= entry.size());
+        written += again;
+    });
+    check(scanned == report && at == games.size());
 
     QList<GamePresses> reread;
     const PressesReport second = decodePresses(written, [&](GamePresses&& game) { reread.append(std::move(game)); });
