@@ -412,23 +412,30 @@ int readRecords(Lines& lines, HistoryRecord& record, Deliver& deliver)
 
 // Commas and line ends (CR LF counted once): with a record taking seven, a
 // bound on the records in the bytes. One pass without branches, summed in
-// blocks of 255 bytes: a byte can count at most once, so each block's sum
-// fits a byte, and the compiler adds a whole register of bytes at a time.
+// blocks of 240 bytes: a byte can count at most once, so each block's sum
+// fits a byte, and with a block a whole number of registers long the
+// compiler adds a register of bytes at a time with no bytes left over.
 qsizetype separatorsIn(QByteArrayView bytes)
 {
     const auto* const b = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     if (n == 0)
         return 0;
+    // Byte i, the last one aside, with the one after it.
+    const auto separatorAt = [b](qsizetype i) {
+        return static_cast<unsigned char>((b[i] == ',') | (b[i] == '\n') | ((b[i] == '\r') & (b[i + 1] != '\n')));
+    };
+    constexpr qsizetype kBlock = 240;
     qsizetype count = 0;
-    for (qsizetype at = 0; at + 1 < n;) {
-        const qsizetype stop = std::min(n - 1, at + 255);
+    qsizetype at = 0;
+    for (; at + kBlock < n; at += kBlock) {
         unsigned char block = 0;
-        for (qsizetype i = at; i < stop; ++i)
-            block += static_cast<unsigned char>((b[i] == ',') | (b[i] == '\n') | ((b[i] == '\r') & (b[i + 1] != '\n')));
+        for (qsizetype i = 0; i < kBlock; ++i)
+            block += separatorAt(at + i);
         count += block;
-        at = stop;
     }
+    for (; at + 1 < n; ++at)
+        count += separatorAt(at);
     const unsigned char last = b[n - 1];
     return count + ((last == ',') | (last == '\n') | (last == '\r'));
 }
