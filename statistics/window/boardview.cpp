@@ -124,6 +124,11 @@ void BoardView::setCells(const std::array<Cell, kCells>& buttons, const std::vec
         if (edges)
             fill(m_columnMeans[static_cast<size_t>(c)], columns[static_cast<size_t>(c)]);
     }
+    // The legend, for a screen reader.
+    setAccessibleDescription(m_empty ? QString()
+                                     : QStringLiteral("明るい黄色が速く（%1 秒）、濃い紫が遅い（%2 秒）")
+                                           .arg(m_fastest, 0, 'f', 2)
+                                           .arg(m_slowest, 0, 'f', 2));
     if (edges != m_edges) {
         m_edges = edges;
         layOutCells();

@@ -385,6 +385,7 @@ void StatisticsReviewTest::screenReadersReadTheFindTimes()
     QVERIFY(spoken(part<QLabel>(window, QStringLiteral("slowest"))).contains(QStringLiteral("17: 3.05 秒")));
     auto* board = part<BoardView>(window, QStringLiteral("gameBoard"));
     QAccessibleInterface* boardRead = QAccessible::queryAccessibleInterface(board);
+    QCOMPARE(boardRead->text(QAccessible::Description), QStringLiteral("明るい黄色が速く（0.51 秒）、濃い紫が遅い（3.05 秒）"));
     QStringList cells;
     for (int i = 0; i < boardRead->childCount(); ++i) {
         if (!boardRead->child(i)->state().invisible)
