@@ -6,6 +6,7 @@
 #include "form1.h"
 #include "messagebox.h"
 #include "misssound.h"
+#include "screenfit.h"
 #include "shutdownsignals.h"
 
 #include "historylock.h"
@@ -16,6 +17,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -75,7 +79,17 @@ int main(int argc, char* argv[])
         CommandLine::enterDocumentsFolder();
 
     DisplayCheck displayCheck;
-    QApplication app(argc, argv);
+    // Qt takes its own options out of argv: the application made again (at
+    // a scale that fits the screen) gets the same command line, which lives
+    // as long as it does.
+    std::vector<char*> again(argv, argv + argc + 1);
+    auto app = std::make_unique<QApplication>(argc, argv);
+    if (const std::optional<double> scale = ScreenFit::scaleFactorToFit()) {
+        app.reset();
+        qputenv("QT_SCALE_FACTOR", QByteArray::number(*scale));
+        argc = static_cast<int>(again.size()) - 1;
+        app = std::make_unique<QApplication>(argc, again.data());
+    }
     displayCheck.done();
     Fonts::installSubstitutions();
     MissSound::setDefaultSound([] { QApplication::beep(); });
