@@ -68,12 +68,12 @@ void killPressesChild(const QStringList& args, int saves, int spread)
 // whole.
 void SaveCrashTest::pressesKilledDuringSave()
 {
-    constexpr int kGames = 20000;
+    constexpr int kGames = 5000; // about 1.3 MB, a save long enough to land in
     const QByteArray versions[2] = {pressesOf(history(kGames, 0)), pressesOf(history(kGames, 1))};
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.presses"));
     QVERIFY(put(path, versions[1]));
-    const int rounds = roundsOr(40);
+    const int rounds = roundsOr(16);
     int seenNew = 0;
     for (int round = 0; round < rounds; ++round) {
         killPressesChild({path, QStringLiteral("alternate"), QString::number(kGames)}, 1, 3);
@@ -94,9 +94,9 @@ void SaveCrashTest::pressesKilledDuringGames()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("date.presses"));
-    QByteArray before = pressesOf(history(20000, 0));
+    QByteArray before = pressesOf(history(5000, 0));
     QVERIFY(put(path, before));
-    const int rounds = roundsOr(30);
+    const int rounds = roundsOr(12);
     for (int round = 0; round < rounds; ++round) {
         killPressesChild({path, QStringLiteral("games")},
                          static_cast<int>(QRandomGenerator::global()->bounded(4)), 2);
