@@ -62,9 +62,12 @@ public:
     // makes a quarter of a million of each.)
     void setText(QStringView text)
     {
-        if (!appendInOrder(text))
-            writeText(text);
         ++m_contentRevision;
+        // The row being loaded asked for a refresh when it was added, and
+        // still waits for it: the refresh ends the row.
+        if (appendInOrder(text))
+            return;
+        writeText(text);
         requestRefresh();
     }
     void setCellAlignment(int alignment)
