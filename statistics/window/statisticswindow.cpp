@@ -121,15 +121,7 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
 
     QHBoxLayout* choices = makeChoices();
     QGridLayout* grid = makeFigures();
-    m_cover = new QLabel(this);
-    m_cover->setObjectName(QStringLiteral("cover"));
-    m_newBest = new QLabel(this);
-    m_newBest->setObjectName(QStringLiteral("newBest"));
-    m_newBest->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_newBest->hide();
-    m_unreadable = new QLabel(this);
-    m_unreadable->setObjectName(QStringLiteral("unreadable"));
-    m_unreadable->hide();
+    makeNotes();
     makeChart(face);
     m_review = new ReviewPanel(rows, m_plot, this);
     // The chart with its tabs stays as low as it was alone.
@@ -150,6 +142,35 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     layout->addLayout(notes);
     layout->addWidget(m_review, 1);
 
+    connectChoices();
+    addShortcuts();
+    makeMidnight();
+    readAllRows();
+    startOnNewestGame();
+    refresh();
+    // Nothing is cut at the least size: the figures' values are given room
+    // for the longest they grow to.
+    setMinimumSize(leastSize());
+    placeBeside(mainWindow);
+}
+
+// The labels under the figures: what the range covers, the newest game's
+// bests, the rows that could not be read.
+void StatisticsWindow::makeNotes()
+{
+    m_cover = new QLabel(this);
+    m_cover->setObjectName(QStringLiteral("cover"));
+    m_newBest = new QLabel(this);
+    m_newBest->setObjectName(QStringLiteral("newBest"));
+    m_newBest->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_newBest->hide();
+    m_unreadable = new QLabel(this);
+    m_unreadable->setObjectName(QStringLiteral("unreadable"));
+    m_unreadable->hide();
+}
+
+void StatisticsWindow::connectChoices()
+{
     connect(m_groupBox, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(m_viewBox, &QComboBox::currentIndexChanged, this, [this] { refresh(); });
     connect(m_rangeBox, &QComboBox::currentIndexChanged, this, [this] {
@@ -162,7 +183,10 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     connect(m_saveCsv, &QPushButton::clicked, this, [this] { Export::saveCsvAs(this, exportChart()); });
     m_plot->setMouseTracking(true);
     m_plot->installEventFilter(this);
+}
 
+void StatisticsWindow::addShortcuts()
+{
     // Kept open beside the game, it closes from the keyboard too.
     auto* closeAction = new QAction(this);
     closeAction->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
@@ -176,8 +200,11 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     copyAction->setShortcutContext(Qt::WindowShortcut);
     connect(copyAction, &QAction::triggered, this, [this] { QGuiApplication::clipboard()->setText(figuresText()); });
     addAction(copyAction);
+}
 
-    // Today's figures follow the date while the window is open.
+// Today's figures follow the date while the window is open.
+void StatisticsWindow::makeMidnight()
+{
     m_midnight = new QTimer(this);
     m_midnight->setObjectName(QStringLiteral("midnight"));
     m_midnight->setSingleShot(true);
@@ -188,9 +215,12 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
         armMidnight();
     });
     armMidnight();
+}
 
-    readAllRows();
-    // A span of dates starts as that of every game.
+// A span of dates starts as that of every game, and the window on the
+// options the newest game was played with.
+void StatisticsWindow::startOnNewestGame()
+{
     const QDate today = now().date();
     QDate first, last;
     for (const Statistics::Game& g : m_games) {
@@ -204,14 +234,8 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
         m_from->setDate(first.isValid() ? first : today);
         m_to->setDate(last.isValid() ? last : today);
     }
-    // It opens on the options the newest game was played with.
     const Group newest = m_games.empty() ? Group::All : Statistics::groupOf(m_games.back().hint, m_games.back().erase);
     m_groupBox->setCurrentIndex(m_groupBox->findData(static_cast<int>(newest)));
-    refresh();
-    // Nothing is cut at the least size: the figures' values are given room
-    // for the longest they grow to.
-    setMinimumSize(leastSize());
-    placeBeside(mainWindow);
 }
 
 // The group and range choices, and the button that saves the chart.
@@ -366,6 +390,18 @@ void StatisticsWindow::makeChart(const QFont& face)
     // Low enough for the window to fit under the board on a 1280 × 1024 screen.
     m_plot->setMinimumHeight(140);
     m_plot->setAccessibleName(QStringLiteral("グラフ"));
+    makeMissStrip();
+    makeAxes(face);
+    addGraphs();
+    addOtherViews();
+    makeInteractions();
+    makeLegend(face);
+}
+
+// The strip of misses under the times, its axis lined up under theirs and
+// following their range.
+void StatisticsWindow::makeMissStrip()
+{
     m_missRect = new QCPAxisRect(m_plot, false);
     m_missRect->setObjectName(QStringLiteral("missStrip"));
     m_missRect->addAxes(QCPAxis::atBottom | QCPAxis::atLeft);
@@ -378,11 +414,17 @@ void StatisticsWindow::makeChart(const QFont& face)
     m_plot->axisRect()->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     m_missRect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
     QCPAxis* missX = m_missRect->axis(QCPAxis::atBottom);
-    QCPAxis* missY = m_missRect->axis(QCPAxis::atLeft);
     connect(m_plot->xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), missX,
             qOverload<const QCPRange&>(&QCPAxis::setRange));
     connect(missX, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), m_plot->xAxis,
             qOverload<const QCPRange&>(&QCPAxis::setRange));
+}
+
+// The axes' fonts, labels and tickers, one for each view.
+void StatisticsWindow::makeAxes(const QFont& face)
+{
+    QCPAxis* missX = m_missRect->axis(QCPAxis::atBottom);
+    QCPAxis* missY = m_missRect->axis(QCPAxis::atLeft);
     QFont axisFont = face;
     for (QCPAxis* axis : {m_plot->xAxis, m_plot->yAxis, m_plot->yAxis2, missX, missY}) {
         axis->setLabelFont(axisFont);
@@ -415,8 +457,10 @@ void StatisticsWindow::makeChart(const QFont& face)
     counts->setScaleStrategy(QCPAxisTickerFixed::ssMultiples);
     counts->setTickCount(5);
     m_countTicker = counts;
-    addGraphs();
-    addOtherViews();
+}
+
+void StatisticsWindow::makeInteractions()
+{
     // The wheel zooms into the games and a drag runs along them; a double
     // click goes back to the whole range.
     m_plot->setInteractions(QCP::iRangeZoom | QCP::iRangeDrag);
@@ -430,8 +474,12 @@ void StatisticsWindow::makeChart(const QFont& face)
         m_plot->xAxis->setRange(m_reset.first, m_reset.second);
         m_plot->replot(QCustomPlot::rpQueuedReplot);
     });
-    // The legend on a line of its own above the times, where it hides none
-    // of them.
+}
+
+// The legend on a line of its own above the times, where it hides none of
+// them.
+void StatisticsWindow::makeLegend(const QFont& face)
+{
     m_plot->legend->setVisible(true);
     m_plot->legend->setFont(face);
     m_plot->legend->setBorderPen(Qt::NoPen);

@@ -67,7 +67,16 @@ private:
     int figureColumnsFor(int width) const;
     void layOutFigures(int columns);
     QSize leastSize();
+    void makeNotes();
+    void connectChoices();
+    void addShortcuts();
+    void makeMidnight();
+    void startOnNewestGame();
     void makeChart(const QFont& face);
+    void makeMissStrip();
+    void makeAxes(const QFont& face);
+    void makeInteractions();
+    void makeLegend(const QFont& face);
     void addGraphs();
     void addOtherViews();
 
