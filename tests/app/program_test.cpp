@@ -4,6 +4,7 @@
 // user whom file modes stop. `quimbel` is the program
 // itself; `player` is the same window played by a script (see player.cpp).
 #include "files.h"
+#include "presses.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,19 @@
 #include <unistd.h>
 
 namespace {
+
+// What the program left in `folder`. A game played there leaves its presses
+// beside the history: that file must read whole, and is named as such.
+QStringList leftIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (names.removeOne(QStringLiteral("date.presses"))) {
+        const PressesReport report = decodePresses(bytesOf(folder + QStringLiteral("/date.presses")), [](GamePresses&&) {});
+        if (report.foreign || report.damaged > 0 || report.read == 0)
+            names << QStringLiteral("date.presses, not whole");
+    }
+    return names;
+}
 
 const QByteArray kRecord = "\"2026/1/1\",\"1:00:00\",0,\"0:10:00\",\"0.21\x95\x62\",\"\",\"\"\r\n";
 const QString kAllClearBox = QStringLiteral("box: 全てクリアしました｡");
@@ -448,7 +462,7 @@ void ProgramTest::secondCopyMeetsTheLock()
     QStringList left{QStringLiteral("date.txt")};
     if (way == QLatin1String("replaced date.txt"))
         left << QStringLiteral("date.txt.kept-1");
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), left);
+    QCOMPARE(leftIn(folder), left);
 }
 
 // The same folder mounted elsewhere: the lock is on the folder itself, so the
@@ -553,8 +567,7 @@ void ProgramTest::secondCopyAsAnotherUser()
     QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
     QCOMPARE(recordsIn(bytesOf(path)), 2);
     QCOMPARE(inodeOf(path), inode);
-    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("date.txt")});
+    QCOMPARE(leftIn(folder), QStringList{QStringLiteral("date.txt")});
 }
 
 // A folder the player may write to but not open, with no history in it yet:
@@ -674,8 +687,7 @@ void ProgramTest::asAnotherUser()
     else
         QCOMPARE(recordsIn(bytesOf(path)), records);
     // Nothing left beside it: no temporary file, no copy.
-    const QStringList entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    QCOMPARE(entries, fileMode >= 0 || records >= 0 ? QStringList{QStringLiteral("date.txt")} : QStringList());
+    QCOMPARE(leftIn(folder), fileMode >= 0 || records >= 0 ? QStringList{QStringLiteral("date.txt")} : QStringList());
 }
 
 // A damaged history on a disk too full for the copy of its bytes: never
