@@ -16,8 +16,9 @@ set(QUIMBEL_PACKAGE_MAINTAINER "Quimbel developers <quimbel@example.org>"
 set(_data ${PROJECT_SOURCE_DIR}/data)
 set(_out ${PROJECT_BINARY_DIR}/data)
 set(_docdir ${CMAKE_INSTALL_DATADIR}/doc/${PROJECT_NAME})
-# The man page names the help's place.
-set(QUIMBEL_DOCDIR ${CMAKE_INSTALL_FULL_DATADIR}/doc/${PROJECT_NAME})
+# The man page names the help's place: with the program's data, which a
+# system that leaves out /usr/share/doc still installs.
+set(QUIMBEL_HELPDIR ${CMAKE_INSTALL_FULL_DATADIR}/${PROJECT_NAME})
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUIMBEL_PACKAGE_MAINTAINER}")
 
 # Debian's games go to /usr/games (configure the package with
@@ -56,8 +57,8 @@ endforeach()
 install(FILES ${_out}/${QUIMBEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${_out}/${QUIMBEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${_out}/quimbel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${_data}/copyright ${_out}/changelog.gz ${_data}/help-ja.txt ${_data}/help-en.txt
-    DESTINATION ${_docdir})
+install(FILES ${_data}/copyright ${_out}/changelog.gz DESTINATION ${_docdir})
+install(FILES ${_data}/help-ja.txt ${_data}/help-en.txt DESTINATION ${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME})
 
 # The help window reads the installed help, and in a build tree the copy
 # beside the program; tests copy it from there.

@@ -93,8 +93,8 @@ HelpWindow* HelpWindow::open(QWidget* gameWindow)
 QStringList HelpWindow::folders()
 {
     QStringList dirs;
-#ifdef QUIMBEL_DOCDIR
-    dirs << QStringLiteral(QUIMBEL_DOCDIR);
+#ifdef QUIMBEL_HELPDIR
+    dirs << QStringLiteral(QUIMBEL_HELPDIR);
 #endif
     if (QCoreApplication::instance())
         dirs << QCoreApplication::applicationDirPath();
