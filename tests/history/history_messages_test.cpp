@@ -73,7 +73,26 @@ private slots:
             QTest::newRow("not locked " + name) << HistoryMessages::notLocked(failure, kPath, kFolder) << cause;
             QTest::newRow("overflow not kept " + name)
                 << HistoryMessages::overflowNotKept(failure, kPath + QStringLiteral(".overflow")) << cause;
+            // date.presses beside the history: kPath stands for it.
+            PressesFile::LoadReport presses;
+            presses.file = unreadable;
+            QTest::newRow("presses not read " + name) << HistoryMessages::pressesLoadNotice(presses, kPath) << cause;
+            presses.file = notKept;
+            QTest::newRow("presses not kept " + name) << HistoryMessages::pressesLoadNotice(presses, kPath) << cause;
+            QTest::newRow("presses not saved " + name) << HistoryMessages::pressesNotSaved(failure, kPath) << cause;
+            QTest::newRow("presses not cleared " + name) << HistoryMessages::pressesNotCleared(failure, kPath) << cause;
         }
+        PressesFile::LoadReport damaged;
+        damaged.file.keptCopy = kKept;
+        damaged.decoded = {3, 2, false};
+        QTest::newRow("presses damaged") << HistoryMessages::pressesLoadNotice(damaged, kPath) << QStringLiteral("2 か所");
+        damaged.decoded = {0, 0, true};
+        QTest::newRow("presses foreign") << HistoryMessages::pressesLoadNotice(damaged, kPath)
+                                         << QDir::toNativeSeparators(kKept);
+        QTest::newRow("presses moved aside") << HistoryMessages::pressesMovedAside(kKept, kPath)
+                                             << QDir::toNativeSeparators(kKept);
+        QTest::newRow("presses other kept") << HistoryMessages::pressesOtherKept(kKept, kPath)
+                                            << QDir::toNativeSeparators(kKept);
         QTest::newRow("already open") << HistoryMessages::alreadyOpen(kPath, kFolder) << QString();
         QTest::newRow("another file kept")
             << HistoryMessages::otherFileKept(kKept, kPath) << QDir::toNativeSeparators(kKept);
