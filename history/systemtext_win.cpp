@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// FormatMessageW, in the language of the player's Windows.
+// FormatMessageW, in Japanese as every text of the game is: a Windows without
+// the Japanese texts of its messages leaves the error number alone.
 #include "systemtext.h"
 
 #include <windows.h>
@@ -11,7 +12,8 @@ QString systemErrorText(int code)
     wchar_t* text = nullptr;
     const DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        static_cast<DWORD>(code), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+        static_cast<DWORD>(code), MAKELANGID(LANG_JAPANESE, SUBLANG_JAPANESE_JAPAN), reinterpret_cast<wchar_t*>(&text),
+        0, nullptr);
     QString said;
     if (length > 0 && text)
         said = QString::fromWCharArray(text, static_cast<qsizetype>(length)).trimmed();
