@@ -3,6 +3,7 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -46,6 +47,15 @@ void putVarint(QByteArray& out, quint32 v)
 
 bool putText(QByteArray& out, const QString& text)
 {
+    // The game's own texts are ASCII: those go without a conversion.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) {
+        if (text.size() > 255)
+            return false;
+        out.append(char(text.size()));
+        for (QChar c : text)
+            out.append(char(c.unicode()));
+        return true;
+    }
     const QByteArray utf8 = text.toUtf8();
     if (utf8.size() > 255)
         return false;

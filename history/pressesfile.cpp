@@ -13,43 +13,74 @@
 namespace {
 
 // The sound entries of a file, found by their keys' bytes; those of equal
-// keys are taken in file order.
+// keys are taken in file order. Records mostly come in the entries' order:
+// each is first looked for where the last one was found, and the entries
+// are put by their keys only when one is not there.
 class Unpaired {
 public:
-    explicit Unpaired(qsizetype expected) { m_byKeys.reserve(expected); }
-
     void add(QByteArrayView entry, QByteArrayView keys)
     {
-        const int i = int(m_entries.size());
-        m_entries.append(entry);
-        m_next.append(-1);
-        Chain& chain = m_byKeys[keys];
-        if (chain.head < 0)
-            chain.head = i;
-        else
-            m_next[chain.tail] = i;
-        chain.tail = i;
+        m_entries.append({entry, keys});
+        m_taken.append(false);
     }
 
     // The first entry of these keys not taken yet, now taken; empty for none.
     QByteArrayView take(QByteArrayView keys)
     {
+        // Every entry before the cursor is taken.
+        while (m_cursor < m_entries.size() && m_taken[m_cursor])
+            ++m_cursor;
+        if (m_cursor < m_entries.size() && m_entries[m_cursor].keys == keys)
+            return takeAt(m_cursor++);
+        if (m_byKeys.isEmpty())
+            chainByKeys();
         const auto it = m_byKeys.find(keys);
-        if (it == m_byKeys.end() || it->head < 0)
+        if (it == m_byKeys.end())
+            return {};
+        while (it->head >= 0 && m_taken[it->head])
+            it->head = m_next[it->head];
+        if (it->head < 0)
             return {};
         const int i = it->head;
         it->head = m_next[i];
-        return m_entries[i];
+        return takeAt(i);
     }
 
     int size() const { return int(m_entries.size()); }
 
 private:
+    struct Found {
+        QByteArrayView entry;
+        QByteArrayView keys;
+    };
     struct Chain {
         int head = -1;
         int tail = -1;
     };
-    QList<QByteArrayView> m_entries;
+
+    QByteArrayView takeAt(qsizetype i)
+    {
+        m_taken[i] = true;
+        return m_entries[i].entry;
+    }
+
+    void chainByKeys()
+    {
+        m_byKeys.reserve(m_entries.size());
+        m_next = QList<int>(m_entries.size(), -1);
+        for (int i = 0; i < m_entries.size(); ++i) {
+            Chain& chain = m_byKeys[m_entries[i].keys];
+            if (chain.head < 0)
+                chain.head = i;
+            else
+                m_next[chain.tail] = i;
+            chain.tail = i;
+        }
+    }
+
+    QList<Found> m_entries;
+    QList<bool> m_taken;
+    qsizetype m_cursor = 0;
     QList<int> m_next; // the entry of the same keys after each
     QHash<QByteArrayView, Chain> m_byKeys;
 };
@@ -91,7 +122,7 @@ PressesFile::LoadReport PressesStore::load(const QList<HistoryRecord>& records)
     report.file.failure = contents.failure;
     report.file.missing = contents.missing;
     if (!contents.failure && !contents.missing) {
-        Unpaired found(records.size());
+        Unpaired found;
         report.decoded = scanPresses(m_file, [&](QByteArrayView entry, QByteArrayView keys) { found.add(entry, keys); });
         // Before anything can overwrite them, as date.txt's.
         if (report.decoded.damaged > 0 || report.decoded.foreign)

@@ -94,6 +94,10 @@ private slots:
         QTest::newRow("a record without an entry") << QList<int>{0, 2} << QList<int>{0, 1, 2} << QList<int>{0, -1, 1};
         QTest::newRow("equal records, in order") << QList<int>{5, 5, 5} << QList<int>{5, 5} << QList<int>{0, 1};
         QTest::newRow("entries in another order") << QList<int>{2, 0, 1} << QList<int>{0, 1, 2} << QList<int>{1, 2, 0};
+        QTest::newRow("two swapped, the rest in order")
+            << QList<int>{0, 1, 2, 3} << QList<int>{1, 0, 2, 3} << QList<int>{1, 0, 2, 3};
+        QTest::newRow("equal records around another") << QList<int>{5, 6, 5} << QList<int>{6, 5, 5} << QList<int>{1, 0, 2};
+        QTest::newRow("an equal record removed") << QList<int>{5, 6, 5, 7} << QList<int>{5, 6, 7} << QList<int>{0, 1, 3};
         QTest::newRow("no records") << QList<int>{0, 1} << QList<int>{} << QList<int>{};
     }
 
