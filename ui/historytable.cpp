@@ -141,7 +141,8 @@ void HistoryTable::savePresses(int first, const QByteArray& pending, HistoryFile
     const HistoryFile::SaveReport report = m_presses.save(first, pending, moment);
     if (!report.otherKept.isEmpty())
         emit notice(HistoryMessages::pressesOtherKept(report.otherKept, m_presses.path()));
-    if (report.failure && !std::exchange(m_pressesFailureTold, true))
+    // Before the all-clear box a failure waits for the save after it.
+    if (report.failure && pending.isEmpty() && !std::exchange(m_pressesFailureTold, true))
         emit notice(HistoryMessages::pressesNotSaved(report.failure, m_presses.path()));
     else if (report.saved())
         m_pressesFailureTold = false;

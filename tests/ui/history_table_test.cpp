@@ -104,6 +104,7 @@ private slots:
     void damagedPressesAreToldOnce_data();
     void damagedPressesAreToldOnce();
     void fullHistoryDropsTheOldestPresses();
+    void pressesThatCannotBeSavedAreToldOnce();
 };
 
 void HistoryTableTest::missingFileIsAnEmptyHistory()
@@ -999,6 +1000,37 @@ void HistoryTableTest::fullHistoryDropsTheOldestPresses()
     QCOMPARE(table.playAt(1), std::optional<Play>(pressesGame(1)));
     QCOMPARE(table.playAt(kMaxHistoryRecords), std::optional<Play>(play));
     QCOMPARE(folder.read(QStringLiteral("date.txt.overflow")), HistoryFile::encodeLine(records[0]));
+}
+
+// A disk that takes date.txt's games but not their presses: the history is
+// saved every time, and the player told once, after the all-clear box.
+void HistoryTableTest::pressesThatCannotBeSavedAreToldOnce()
+{
+    WindowFolder folder;
+    folder.write(twoRecords());
+    FlexGrid grid;
+    HistoryTable table(&grid, folder.path());
+    QCOMPARE(table.open(), QString());
+    QSignalSpy notices(&table, &HistoryTable::notice);
+    const Play play = pressesGame(3);
+    const qsizetype entry = PressesFile::entryOf(table.recordAt(1), play).size();
+    // Room for two games' presses, not three; date.txt's lines are far shorter.
+    const ResourceLimit limit(RLIMIT_FSIZE, static_cast<rlim_t>(fileHeader().size() + 2 * entry + entry / 2));
+    QList<int> told;
+    for (int game = 0; game < 4; ++game) {
+        HistoryRecord record = table.recordAt(1);
+        record.timeText = QStringLiteral("12:00:%1").arg(game, 2, 10, QLatin1Char('0'));
+        QVERIFY(table.saveWith(record, &play).saved);
+        told << int(notices.size());
+        table.append(record, &play);
+        QVERIFY(table.save().saved);
+        told << int(notices.size());
+    }
+    QCOMPARE(told, QList<int>({0, 0, 0, 0, 0, 1, 1, 1}));
+    QVERIFY2(notices[0][0].toString().contains(QStringLiteral("打鍵の記録を保存できませんでした")),
+             qPrintable(notices[0][0].toString()));
+    QCOMPARE(folder.read().count("\r\n"), 6);
+    QCOMPARE(folder.read(QStringLiteral("date.presses")).size(), fileHeader().size() + 2 * entry);
 }
 
 QTEST_MAIN(HistoryTableTest)
