@@ -30,6 +30,7 @@ private slots:
     void killedWhileTheDiskIsSlow();
     void pressesKilledDuringSave();
     void pressesKilledDuringGames();
+    void pressesKilledWhileTheDiskIsSlow();
 };
 
 namespace {
@@ -60,6 +61,43 @@ void killPressesChild(const QStringList& args, int saves, int spread)
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     QVERIFY(child.waitForFinished(5000));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+}
+
+// Runs the program under strace, which holds `heldCall` back once the
+// program enters it (a slow disk), and kills the program there. Where strace
+// can't be had, says why in `skip`.
+void holdAndKill(const QStringList& program, const QString& heldCall, QString& skip)
+{
+    QProcess tracer;
+    tracer.setProcessChannelMode(QProcess::MergedChannels);
+    tracer.start(QStringLiteral("strace"), QStringList{QStringLiteral("-f"), QStringLiteral("-e"),
+                                                        QStringLiteral("trace=") + heldCall, QStringLiteral("-e"),
+                                                        QStringLiteral("inject=%1:delay_enter=60000000").arg(heldCall)}
+                                               + program);
+    if (!tracer.waitForStarted(5000)) {
+        skip = QStringLiteral("no strace here");
+        return;
+    }
+    const QByteArray entered = heldCall.toLatin1() + '(';
+    QByteArray said;
+    while (!said.contains(entered) && tracer.state() == QProcess::Running) {
+        tracer.waitForReadyRead(30000);
+        said += tracer.readAll();
+    }
+    if (said.startsWith("strace:")) {
+        skip = QStringLiteral("strace cannot trace here: ") + QString::fromLocal8Bit(said);
+        return;
+    }
+    QVERIFY2(said.contains(entered), said.constData()); // else the save took another way
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tracer.processId()));
+    QVERIFY(children.open(QIODevice::ReadOnly));
+    const pid_t saver = static_cast<pid_t>(children.readAll().trimmed().toLong());
+    QVERIFY(saver > 0);
+    QCOMPARE(::kill(saver, SIGKILL), 0);
+    // strace would sit out its delay: it goes too, and the killed saver with it.
+    tracer.kill();
+    QVERIFY(tracer.waitForFinished(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(saver)), 30000);
 }
 
 } // namespace
@@ -260,31 +298,12 @@ void SaveCrashTest::killedWhileTheDiskIsSlow()
     if (linked)
         QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(link).constData()), 0);
 
-    QProcess tracer;
-    tracer.setProcessChannelMode(QProcess::MergedChannels);
-    tracer.start(QStringLiteral("strace"), {QStringLiteral("-f"), QStringLiteral("-e"), QStringLiteral("trace=") + heldCall,
-                                            QStringLiteral("-e"), QStringLiteral("inject=%1:delay_enter=60000000").arg(heldCall),
-                                            QStringLiteral(QUIMBEL_SAVER_CHILD), path, command});
-    if (!tracer.waitForStarted(5000))
-        QSKIP("no strace here");
-    const QByteArray entered = heldCall.toLatin1() + '(';
-    QByteArray said;
-    while (!said.contains(entered) && tracer.state() == QProcess::Running) {
-        tracer.waitForReadyRead(30000);
-        said += tracer.readAll();
-    }
-    if (said.startsWith("strace:"))
-        QSKIP(qPrintable(QStringLiteral("strace cannot trace here: ") + QString::fromLocal8Bit(said)));
-    QVERIFY2(said.contains(entered), said.constData()); // else the save took another way
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(tracer.processId()));
-    QVERIFY(children.open(QIODevice::ReadOnly));
-    const pid_t saver = static_cast<pid_t>(children.readAll().trimmed().toLong());
-    QVERIFY(saver > 0);
-    QCOMPARE(::kill(saver, SIGKILL), 0);
-    // strace would sit out its delay: it goes too, and the killed saver with it.
-    tracer.kill();
-    QVERIFY(tracer.waitForFinished(30000));
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/%1").arg(saver)), 30000);
+    QString skip;
+    holdAndKill({QStringLiteral(QUIMBEL_SAVER_CHILD), path, command}, heldCall, skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    if (QTest::currentTestFailed())
+        return;
 
     const QByteArray now = bytesOf(path);
     if (linked) {
@@ -301,6 +320,28 @@ void SaveCrashTest::killedWhileTheDiskIsSlow()
         QVERIFY(read.keptCopy.isEmpty());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("date.txt")});
     }
+}
+
+// A game's presses added, the disk holding the flush back, killed there:
+// the older games stay whole, the new one whole after them.
+void SaveCrashTest::pressesKilledWhileTheDiskIsSlow()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("date.presses"));
+    const QByteArray old = pressesOf(history(5000, 0));
+    QVERIFY(put(path, old));
+    QString skip;
+    holdAndKill({QStringLiteral(QUIMBEL_PRESSES_CHILD), path, QStringLiteral("games")}, QStringLiteral("fsync"), skip);
+    if (!skip.isEmpty())
+        QSKIP(qPrintable(skip));
+    if (QTest::currentTestFailed())
+        return;
+    const QByteArray now = bytesOf(path);
+    QVERIFY(now.startsWith(old));
+    const PressesReport read = decodePresses(now, {});
+    QCOMPARE(read.read, 5001);
+    QCOMPARE(read.damaged, 0);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("date.presses")});
 }
 
 QTEST_GUILESS_MAIN(SaveCrashTest)
