@@ -105,6 +105,8 @@ private slots:
     void damagedPressesAreToldOnce();
     void fullHistoryDropsTheOldestPresses();
     void pressesThatCannotBeSavedAreToldOnce();
+    void pressesOfAnEditedHistory_data();
+    void pressesOfAnEditedHistory();
 };
 
 void HistoryTableTest::missingFileIsAnEmptyHistory()
@@ -1031,6 +1033,54 @@ void HistoryTableTest::pressesThatCannotBeSavedAreToldOnce()
              qPrintable(notices[0][0].toString()));
     QCOMPARE(folder.read().count("\r\n"), 6);
     QCOMPARE(folder.read(QStringLiteral("date.presses")).size(), fileHeader().size() + 2 * entry);
+}
+
+void HistoryTableTest::pressesOfAnEditedHistory_data()
+{
+    // date.txt edited between runs: its records by the game each was (-1 a
+    // record no game made), and the game whose presses each row then has.
+    QTest::addColumn<QList<int>>("games");
+    QTest::addColumn<QList<int>>("plays");
+    QTest::newRow("as saved") << QList<int>{0, 1, 2, 3} << QList<int>{0, 1, 2, 3};
+    QTest::newRow("a record removed") << QList<int>{0, 2, 3} << QList<int>{0, 2, 3};
+    QTest::newRow("a record changed") << QList<int>{0, -1, 2, 3} << QList<int>{0, -1, 2, 3};
+    QTest::newRow("records moved") << QList<int>{3, 0, 2, 1} << QList<int>{3, 0, 2, 1};
+    QTest::newRow("a record copied") << QList<int>{0, 1, 1, 2} << QList<int>{0, 1, -1, 2};
+}
+
+// Each record finds its game's presses by its date, time, misses and play
+// time; presses whose record is gone are not saved again.
+void HistoryTableTest::pressesOfAnEditedHistory()
+{
+    QFETCH(QList<int>, games);
+    QFETCH(QList<int>, plays);
+    const auto recordOf = [](int game) {
+        return HistoryRecord{QStringLiteral("2026/1/2"), QStringLiteral("17:55:%1").arg(game + 10),
+                             static_cast<qint16>(game < 0 ? 99 : game), QStringLiteral("0:35:07"),
+                             QStringLiteral("0.73秒"), QString(), QString()};
+    };
+    WindowFolder folder;
+    QByteArray presses = fileHeader();
+    for (int game = 0; game < 4; ++game)
+        presses += PressesFile::entryOf(recordOf(game), pressesGame(game));
+    folder.write(presses, QStringLiteral("date.presses"));
+    QList<HistoryRecord> records;
+    for (int game : games)
+        records << recordOf(game);
+    QVERIFY(HistoryFile::write(folder.path(), records).saved());
+
+    FlexGrid grid;
+    HistoryTable table(&grid, folder.path());
+    QCOMPARE(table.open(), QString());
+    QByteArray kept = fileHeader();
+    for (int row = 0; row < plays.size(); ++row) {
+        const int game = plays[row];
+        QCOMPARE(table.playAt(row + 1), game < 0 ? std::optional<Play>() : std::optional<Play>(pressesGame(game)));
+        if (game >= 0)
+            kept += PressesFile::entryOf(recordOf(game), pressesGame(game));
+    }
+    QVERIFY(table.save().saved);
+    QCOMPARE(folder.read(QStringLiteral("date.presses")), kept);
 }
 
 QTEST_MAIN(HistoryTableTest)
