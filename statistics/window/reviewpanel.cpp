@@ -85,6 +85,11 @@ ReviewPanel::ReviewPanel(const HistoryRows* rows, QWidget* chart, QWidget* paren
     addTab(m_rangePage, QStringLiteral("範囲全体"));
     setTabToolTip(1, QStringLiteral("グラフの点をクリックしたゲームか、範囲で最新のゲームの振り返り"));
     setTabToolTip(2, QStringLiteral("範囲のゲームの平均: 盤のどこで、どの数字で時間がかかるか"));
+    // The chart with its tabs as low as it was alone: the tab bar and the
+    // style's frame round the pages (more of it on Windows) come off the
+    // chart's least height. The review pages scroll, below either.
+    const int around = minimumSizeHint().height() - chart->minimumHeight();
+    chart->setMinimumHeight(std::max(80, chart->minimumHeight() - around));
     connect(this, &QTabWidget::currentChanged, this, [this] {
         showPage();
         if (currentWidget() == m_gamePage || currentWidget() == m_rangePage)

@@ -124,8 +124,6 @@ StatisticsWindow::StatisticsWindow(const HistoryRows* rows, QWidget* mainWindow)
     makeNotes();
     makeChart(face);
     m_review = new ReviewPanel(rows, m_plot, this);
-    // The chart with its tabs stays as low as it was alone.
-    m_plot->setMinimumHeight(std::max(80, m_plot->minimumHeight() - m_review->tabBar()->sizeHint().height()));
 
     // No line of its own for the newest game's bests (beside the line of
     // unreadable rows): the window stays low enough to stand under the board.

@@ -152,6 +152,8 @@ private slots:
     void rangeAndGroupChooseTheMeans();
     void screenReadersReadTheFindTimes();
     void plotsTakeTheDarkPalette();
+    void pagesLeaveTheLeastSize_data();
+    void pagesLeaveTheLeastSize();
 
 private:
     StatisticsWindow* opened()
@@ -423,6 +425,32 @@ void StatisticsReviewTest::plotsTakeTheDarkPalette()
         const QImage shot = plot->toPixmap(plot->width(), plot->height()).toImage();
         QVERIFY(qGray(shot.pixel(2, 2)) < 60);
     }
+}
+
+
+void StatisticsReviewTest::pagesLeaveTheLeastSize_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("this game") << QStringLiteral("thisGame");
+    QTest::newRow("over the range") << QStringLiteral("overTheRange");
+}
+
+// The review's pages, made and filled as they are shown, scroll: the window
+// and the tabs keep the least size they opened with, the chart's.
+void StatisticsReviewTest::pagesLeaveTheLeastSize()
+{
+    QFETCH(QString, page);
+    for (int n = 1; n <= 12; ++n)
+        m_rows.rows.append(rowOf(n, "2026/12/23", QStringLiteral("8:%1:00").arg(n, 2, 10, QLatin1Char('0')),
+                                 playOf({{n, 1000 + 300 * n}}, {{n, n % 3}})));
+    QWidget* window = opened();
+    QVERIFY(window);
+    const QSize least = window->minimumSizeHint();
+    const QSize tabsLeast = views()->minimumSizeHint();
+    QCOMPARE(window->minimumSize(), least);
+    showPage(page.toLatin1().constData());
+    QCOMPARE(views()->minimumSizeHint(), tabsLeast);
+    QCOMPARE(window->minimumSizeHint(), least);
 }
 
 QTEST_MAIN(StatisticsReviewTest)
