@@ -317,14 +317,20 @@ PressesReport scanPresses(QByteArrayView data, const std::function<void(QByteArr
     });
 }
 
+bool putPressesKeys(QByteArray& out, const QString& dateText, const QString& timeText, qint16 misses,
+                    const QString& playTime)
+{
+    if (!putText(out, dateText) || !putText(out, timeText))
+        return false;
+    putU16(out, quint16(misses));
+    return putText(out, playTime);
+}
+
 QByteArray pressesKeys(const QString& dateText, const QString& timeText, qint16 misses, const QString& playTime)
 {
     QByteArray keys;
     keys.reserve(32);
-    if (!putText(keys, dateText) || !putText(keys, timeText))
-        return {};
-    putU16(keys, quint16(misses));
-    if (!putText(keys, playTime))
+    if (!putPressesKeys(keys, dateText, timeText, misses, playTime))
         return {};
     return keys;
 }

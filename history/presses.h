@@ -58,5 +58,8 @@ PressesReport scanPresses(QByteArrayView data,
 // keys, so entries pair with records without being decoded. Empty for a
 // text over 255 bytes, which no entry has.
 QByteArray pressesKeys(const QString& dateText, const QString& timeText, qint16 misses, const QString& playTime);
+// The same appended to `out`; false when a text is too long to be a key.
+bool putPressesKeys(QByteArray& out, const QString& dateText, const QString& timeText, qint16 misses,
+                    const QString& playTime);
 // One entry as encodeEntry makes it; nothing when it is not a sound one.
 std::optional<GamePresses> decodeEntry(QByteArrayView entry);

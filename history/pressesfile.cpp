@@ -8,15 +8,14 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
-
-namespace {
 
 // The sound entries of a file, found by their keys' bytes; those of equal
 // keys are taken in file order. Records mostly come in the entries' order:
 // each is first looked for where the last one was found, and the entries
 // are put by their keys only when one is not there.
-class Unpaired {
+class PressesStore::Unpaired {
 public:
     void add(QByteArrayView entry, QByteArrayView keys)
     {
@@ -85,8 +84,6 @@ private:
     QHash<QByteArrayView, Chain> m_byKeys;
 };
 
-} // namespace
-
 namespace PressesFile {
 
 QString pathBeside(const QString& historyPath)
@@ -112,34 +109,61 @@ PressesStore::PressesStore(QString path)
 {
 }
 
-PressesFile::LoadReport PressesStore::load(const QList<HistoryRecord>& records)
+PressesStore::~PressesStore() = default;
+
+void PressesStore::read()
 {
-    PressesFile::LoadReport report;
-    m_entries = QList<QByteArray>(records.size()); // before the bytes they may point into
+    m_report = {};
+    m_entries.clear(); // before the bytes they may point into
     m_changed = true;
+    m_unpaired.reset();
     RegularFile::Contents contents = m_saver.readBytes();
     m_file = std::move(contents.bytes);
-    report.file.failure = contents.failure;
-    report.file.missing = contents.missing;
+    m_report.file.failure = contents.failure;
+    m_report.file.missing = contents.missing;
     if (!contents.failure && !contents.missing) {
-        Unpaired found;
-        report.decoded = scanPresses(m_file, [&](QByteArrayView entry, QByteArrayView keys) { found.add(entry, keys); });
+        auto found = std::make_unique<Unpaired>();
+        m_report.decoded =
+            scanPresses(m_file, [&](QByteArrayView entry, QByteArrayView keys) { found->add(entry, keys); });
         // Before anything can overwrite them, as date.txt's.
-        if (report.decoded.damaged > 0 || report.decoded.foreign)
-            keepDamaged(report.file);
-        report.unpaired = found.size();
-        for (qsizetype i = 0; i < records.size(); ++i) {
-            const HistoryRecord& r = records[i];
-            const QByteArrayView entry = found.take(pressesKeys(r.dateText, r.timeText, r.misses, r.playTime));
-            if (entry.isEmpty())
-                continue;
-            // Kept where the file's bytes are: no copy of each.
-            m_entries[i] = QByteArray::fromRawData(entry.data(), entry.size());
-            --report.unpaired;
-        }
+        if (m_report.decoded.damaged > 0 || m_report.decoded.foreign)
+            keepDamaged(m_report.file);
+        m_report.unpaired = found->size();
+        if (found->size() > 0)
+            m_unpaired = std::move(found);
     }
-    m_load = report.file;
-    return report;
+    m_load = m_report.file;
+}
+
+void PressesStore::pair(const HistoryRecord& record)
+{
+    // Without entries to pair, loaded() gives every record an empty one.
+    if (!m_unpaired)
+        return;
+    m_keys.clear();
+    const QByteArrayView entry =
+        putPressesKeys(m_keys, record.dateText, record.timeText, record.misses, record.playTime)
+            ? m_unpaired->take(m_keys)
+            : QByteArrayView();
+    // Kept where the file's bytes are: no copy of each.
+    m_entries.append(entry.isEmpty() ? QByteArray() : QByteArray::fromRawData(entry.data(), entry.size()));
+    if (!entry.isEmpty())
+        --m_report.unpaired;
+}
+
+PressesFile::LoadReport PressesStore::loaded(int records)
+{
+    m_unpaired.reset();
+    m_entries.resize(records);
+    return m_report;
+}
+
+PressesFile::LoadReport PressesStore::load(const QList<HistoryRecord>& records)
+{
+    read();
+    for (const HistoryRecord& record : records)
+        pair(record);
+    return loaded(int(records.size()));
 }
 
 void PressesStore::keepDamaged(HistoryFile::ReadReport& report) const

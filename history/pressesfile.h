@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // date.presses beside date.txt: every press of each recorded game (see
@@ -49,6 +50,7 @@ struct LoadReport {
 class PressesStore {
 public:
     explicit PressesStore(QString path);
+    ~PressesStore();
 
     const QString& path() const { return m_saver.path(); }
 
@@ -56,6 +58,12 @@ public:
     // not given yet; an entry of no record is dropped. The bytes of a
     // damaged or foreign file are kept beside it first.
     PressesFile::LoadReport load(const QList<HistoryRecord>& records);
+    // The same in steps, as the records are read, none of them kept: read()
+    // first, pair() with each record in table order, then loaded() with
+    // their number.
+    void read();
+    void pair(const HistoryRecord& record);
+    PressesFile::LoadReport loaded(int records);
 
     int size() const { return int(m_entries.size()); }
     // An empty entry: the record has no presses.
@@ -76,6 +84,7 @@ public:
     HistoryFile::SaveReport empty(QString& movedTo);
 
 private:
+    class Unpaired;
     void keepDamaged(HistoryFile::ReadReport& report) const;
 
     HistoryFile::Saver m_saver;
@@ -83,4 +92,9 @@ private:
     QByteArray m_file; // as the load read it; loaded entries are its bytes
     QList<QByteArray> m_entries;
     bool m_changed = true; // since the last save
+    // During a load: the file's entries not given to a record yet, the
+    // report so far, and a record's keys.
+    std::unique_ptr<Unpaired> m_unpaired;
+    PressesFile::LoadReport m_report;
+    QByteArray m_keys;
 };

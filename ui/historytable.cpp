@@ -61,9 +61,9 @@ QString HistoryTable::open()
     m_rowNumber = 1;
 
     // The reader hands over no more records than the table can number.
-    QList<HistoryRecord> loadedRecords;
+    m_presses.read();
     const auto report = m_saver.read([&](const HistoryRecord& loaded) {
-        loadedRecords.append(loaded);
+        m_presses.pair(loaded);
         m_grid->setRows(m_rowNumber + 1);
         HistoryColumns::Digits digits;
         centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellView(c, m_rowNumber, loaded, digits); });
@@ -77,7 +77,7 @@ QString HistoryTable::open()
     m_loadReport = report;
     emit changed();
     m_overflowed = 0;
-    const PressesFile::LoadReport presses = m_presses.load(loadedRecords);
+    const PressesFile::LoadReport presses = m_presses.loaded(recordCount());
     const QString told =
         m_mustNotReplace ? HistoryMessages::cannotLoad(report, m_path) : HistoryMessages::loadNotice(report, m_path);
     const QString pressesTold = HistoryMessages::pressesLoadNotice(presses, m_presses.path());
