@@ -9,7 +9,6 @@
 #include "statistics.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -29,15 +28,6 @@ std::vector<Statistics::Game> sampleGames()
     return games;
 }
 
-template <typename F>
-double timed(F&& f)
-{
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -53,14 +43,14 @@ int main(int argc, char* argv[])
     std::vector<double> figureTimes, rangeTimes, seriesTimes, bestTimes;
     qsizetype sink = 0;
     for (int i = 0; i < runs; ++i) {
-        figureTimes.push_back(timed([&] {
+        figureTimes.push_back(Bench::timedMs([&] {
             sink += Statistics::figureTexts(Statistics::figures(games, Statistics::Group::All, all, today)).size();
         }));
-        rangeTimes.push_back(timed([&] {
+        rangeTimes.push_back(Bench::timedMs([&] {
             sink += Statistics::figureTexts(Statistics::figures(games, Statistics::Group::All, last1000, today)).size();
         }));
-        seriesTimes.push_back(timed([&] { sink += static_cast<qsizetype>(Statistics::series(games, Statistics::Group::All).x.size()); }));
-        bestTimes.push_back(timed([&] { sink += Statistics::newBestTexts(games, Statistics::Group::All).size(); }));
+        seriesTimes.push_back(Bench::timedMs([&] { sink += static_cast<qsizetype>(Statistics::series(games, Statistics::Group::All).x.size()); }));
+        bestTimes.push_back(Bench::timedMs([&] { sink += Statistics::newBestTexts(games, Statistics::Group::All).size(); }));
     }
     std::printf("figures over %zu games, %d runs (%lld)\n", games.size(), runs, static_cast<long long>(sink % 7));
     std::printf("figures()+figureTexts(), all games: median %.3f ms, max %.3f ms\n", Bench::median(figureTimes),

@@ -9,7 +9,6 @@
 #include "samplehistory.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -66,15 +65,6 @@ Play playOf(const HistoryRecord& record, std::mt19937& random)
     return play;
 }
 
-template <typename F>
-double timed(F&& f)
-{
-    QElapsedTimer timer;
-    timer.start();
-    f();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -91,7 +81,7 @@ int main(int argc, char* argv[])
     qsizetype sink = 0;
     for (int i = 0; i < runs; ++i) {
         reviews.clear();
-        reviewTimes.push_back(timed([&] {
+        reviewTimes.push_back(Bench::timedMs([&] {
             reviews.reserve(plays.size());
             for (const Play& p : plays) {
                 const std::optional<Play> byValue = p;  // as HistoryRows::play gives it
@@ -99,7 +89,7 @@ int main(int argc, char* argv[])
                     reviews.push_back(std::move(*r));
             }
         }));
-        summaryTimes.push_back(timed([&] { sink += Review::summarize(reviews).sentence.size(); }));
+        summaryTimes.push_back(Bench::timedMs([&] { sink += Review::summarize(reviews).sentence.size(); }));
         bothTimes.push_back(reviewTimes.back() + summaryTimes.back());
     }
     if (reviews.size() != plays.size())

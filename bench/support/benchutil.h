@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -58,6 +59,16 @@ void note(const QString& what, const QString& figure);
 
 // The number after `name` on the command line, at least `least`; `fallback` without it.
 double option(const QStringList& args, const QString& name, double fallback, double least);
+
+// How long f() takes, in milliseconds.
+template <typename F>
+double timedMs(F&& f)
+{
+    QElapsedTimer timer;
+    timer.start();
+    f();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
 
 // Monotonic nanoseconds, comparable between processes on one machine.
 qint64 monotonicNs();
