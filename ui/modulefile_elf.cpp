@@ -3,42 +3,15 @@
 // headers, is the furthest of the section header table, the program header
 // table and every segment's bytes in the file.
 #include "modulefile.h"
+#include "modulefields.h"
 
 #include <QFile>
-#include <QtEndian>
 
 #include <algorithm>
 
 namespace {
 
 constexpr quint64 beyondAnyFile = quint64{1} << 62;
-
-// Reads little- or big-endian fields of the file's headers.
-class Fields {
-public:
-    Fields(QFile& file, bool bigEndian)
-        : m_file(file), m_big(bigEndian)
-    {
-    }
-    bool ok() const { return m_ok; }
-    quint64 at(qint64 offset, int bytes)
-    {
-        uchar b[8] = {};
-        if (offset < 0 || !m_file.seek(offset) || m_file.read(reinterpret_cast<char*>(b), bytes) != bytes) {
-            m_ok = false;
-            return 0;
-        }
-        quint64 value = 0;
-        for (int i = 0; i < bytes; ++i)
-            value |= quint64(b[m_big ? i : bytes - 1 - i]) << (8 * (bytes - 1 - i));
-        return value;
-    }
-
-private:
-    QFile& m_file;
-    bool m_big;
-    bool m_ok = true;
-};
 
 } // namespace
 
@@ -52,7 +25,7 @@ ModuleFile::Check ModuleFile::check(const QString& path)
         || (ident[5] != 1 && ident[5] != 2))
         return {Check::NotModule};
     const bool wide = ident[4] == 2;
-    Fields f(file, ident[5] == 2);
+    ModuleFields f(file, ident[5] == 2);
     const int word = wide ? 8 : 4;
     const quint64 phoff = f.at(wide ? 32 : 28, word);
     const quint64 shoff = f.at(wide ? 40 : 32, word);

@@ -5,39 +5,16 @@
 // it nor its libraries (QCustomPlot, Qt PrintSupport) come from the current
 // folder or PATH; QLibrary then takes the module already loaded.
 #include "modulefile.h"
+#include "modulefields.h"
 
 #include <QDir>
 #include <QFile>
-#include <QtEndian>
 
 #include <algorithm>
 
 #include <windows.h>
 
 namespace {
-
-// Little-endian fields of the file's headers.
-class Fields {
-public:
-    explicit Fields(QFile& file)
-        : m_file(file)
-    {
-    }
-    bool ok() const { return m_ok; }
-    quint64 at(qint64 offset, int bytes)
-    {
-        uchar b[8] = {};
-        if (offset < 0 || !m_file.seek(offset) || m_file.read(reinterpret_cast<char*>(b), bytes) != bytes) {
-            m_ok = false;
-            return 0;
-        }
-        return qFromLittleEndian<quint64>(b);
-    }
-
-private:
-    QFile& m_file;
-    bool m_ok = true;
-};
 
 std::wstring nativePath(const QString& path)
 {
@@ -53,7 +30,7 @@ ModuleFile::Check ModuleFile::check(const QString& path)
         return {Check::Unreadable};
     if (file.read(2) != "MZ")
         return {Check::NotModule};
-    Fields f(file);
+    ModuleFields f(file);
     const auto pe = static_cast<qint64>(f.at(0x3c, 4));
     if (!f.ok() || !file.seek(pe) || file.read(4) != QByteArray("PE\0\0", 4))
         return {Check::NotModule};
