@@ -80,6 +80,18 @@ QList<Press> untimed(QList<Press> presses)
     return presses;
 }
 
+// The table's only record keeps the game played, times apart, and so does
+// date.presses.
+void keptAlone(const Form1& w, const WindowFolder& folder, const Play& played)
+{
+    QCOMPARE(drive(w).mfg_Grid()->Rows(), 2);
+    const std::optional<Play> kept = drive(w).history().playAt(1);
+    QVERIFY(kept);
+    QCOMPARE(kept->deal, played.deal);
+    QCOMPARE(untimed(kept->presses), played.presses);
+    QCOMPARE(gamesInFile(folder), QList<GamePresses>({entryOfRow(w, 1)}));
+}
+
 } // namespace
 
 class GameTest : public QObject {
@@ -257,13 +269,7 @@ void GameTest::noRecordWhenNotSaving()
     // The next game saved has its own presses alone.
     drive(w).chk4_Save()->setChecked(false);
     startPlay(w);
-    const Play played = playedGame(w);
-    QCOMPARE(drive(w).mfg_Grid()->Rows(), 2);
-    const std::optional<Play> kept = drive(w).history().playAt(1);
-    QVERIFY(kept);
-    QCOMPARE(kept->deal, played.deal);
-    QCOMPARE(untimed(kept->presses), played.presses);
-    QCOMPARE(gamesInFile(*m_folder), QList<GamePresses>({entryOfRow(w, 1)}));
+    keptAlone(w, *m_folder, playedGame(w));
 }
 
 void GameTest::clearedStateRepeats()
@@ -510,13 +516,7 @@ void GameTest::onlyTheClearedGameKept()
     for (int step = 0; step < 3; ++step)
         drive(w).tmr_Count_Timer();
     QVERIFY(drive(w).Timer1()->isActive());
-    const Play played = playedGame(w);
-    QCOMPARE(drive(w).mfg_Grid()->Rows(), 2);
-    const std::optional<Play> kept = drive(w).history().playAt(1);
-    QVERIFY(kept);
-    QCOMPARE(kept->deal, played.deal);
-    QCOMPARE(untimed(kept->presses), played.presses);
-    QCOMPARE(gamesInFile(*m_folder), QList<GamePresses>({entryOfRow(w, 1)}));
+    keptAlone(w, *m_folder, playedGame(w));
 }
 
 // A player who presses without end still has the game saved, every right
