@@ -22,20 +22,26 @@
 
 namespace {
 
-// A wrong press, from the mouse to the repainted button and label.
-double missAndRepaint(Form1& w, int index, int next)
+// A press from the mouse to the repainted button and label, in ms, once the
+// clock's ticks and any pending paints have run.
+double clickAndRepaint(Form1& w, QPushButton* button)
 {
-    if (index < 0)
-        Bench::fail(QStringLiteral("no button shows %1").arg(kLastNumber));
-    QPushButton* button = drive(w).Command1(index);
-    const int missesBefore = drive(w).game().missCount;
     QTest::qWait(3);
     QElapsedTimer t;
     t.start();
     QTest::mouseClick(button, Qt::LeftButton);
     button->repaint();
     drive(w).lbl_nextchar()->repaint();
-    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// A wrong press, from the mouse to the repainted button and label.
+double missAndRepaint(Form1& w, int index, int next)
+{
+    if (index < 0)
+        Bench::fail(QStringLiteral("no button shows %1").arg(kLastNumber));
+    const int missesBefore = drive(w).game().missCount;
+    const double ms = clickAndRepaint(w, drive(w).Command1(index));
     if (drive(w).game().missCount != missesBefore + 1 || drive(w).lbl_nextchar()->text() != QString::number(next))
         Bench::fail(QStringLiteral("the miss before %1 was not counted").arg(next));
     return ms;
@@ -87,14 +93,7 @@ int main(int argc, char* argv[])
             QPushButton* button = drive(w).Command1(index);
             if (n % 4 == 0)
                 misses.push_back(missAndRepaint(w, Drive::buttonShowing(w, kLastNumber), n));
-            // Let the clock's ticks and any pending paints run between presses.
-            QTest::qWait(3);
-            QElapsedTimer t;
-            t.start();
-            QTest::mouseClick(button, Qt::LeftButton);
-            button->repaint();
-            drive(w).lbl_nextchar()->repaint();
-            const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+            const double ms = clickAndRepaint(w, button);
             if (drive(w).lbl_nextchar()->text() != QString::number(n + 1) || button->text().isEmpty() != erase)
                 Bench::fail(QStringLiteral("the press of %1 was not taken").arg(n));
             all.push_back(ms);
