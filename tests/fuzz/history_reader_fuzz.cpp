@@ -5,9 +5,10 @@
 #include "cp932.h"
 #include "historyfile.h"
 
+#include "fuzzcheck.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 
 namespace {
 
@@ -18,17 +19,11 @@ QList<HistoryRecord> decodeAll(QByteArrayView bytes, HistoryFile::DecodeReport& 
     return records;
 }
 
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArrayView bytes = fuzzBytes(data, size);
 
     HistoryFile::DecodeReport first;
     const QList<HistoryRecord> read = decodeAll(bytes, first);

@@ -4,23 +4,14 @@
 // written again reads back the same, and a file of those reads without loss.
 #include "presses.h"
 
+#include "fuzzcheck.h"
+
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-
-namespace {
-
-void check(bool condition)
-{
-    if (!condition)
-        std::abort();
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    const QByteArrayView bytes(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QByteArrayView bytes = fuzzBytes(data, size);
 
     QList<GamePresses> games;
     const PressesReport report = decodePresses(bytes, [&](GamePresses&& game) { games.append(std::move(game)); });
