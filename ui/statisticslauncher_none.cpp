@@ -6,6 +6,7 @@
 
 #include "flexgrid.h"
 
+#include <QLibrary>
 #include <QStringList>
 
 class StatisticsLauncher::TableRows {};
