@@ -115,6 +115,7 @@ void PressesStore::read()
 {
     m_report = {};
     m_entries.clear(); // before the bytes they may point into
+    m_records = 0;
     m_changed = true;
     m_unpaired.reset();
     RegularFile::Contents contents = m_saver.readBytes();
@@ -154,7 +155,9 @@ void PressesStore::pair(const HistoryRecord& record)
 PressesFile::LoadReport PressesStore::loaded(int records)
 {
     m_unpaired.reset();
-    m_entries.resize(records);
+    m_records = records;
+    if (m_entries.size() > records)
+        m_entries.resize(records);
     return m_report;
 }
 
@@ -178,13 +181,19 @@ void PressesStore::keepDamaged(HistoryFile::ReadReport& report) const
 
 void PressesStore::append(QByteArray entry)
 {
-    m_entries.append(std::move(entry));
+    if (!entry.isEmpty()) {
+        m_entries.resize(m_records);
+        m_entries.append(std::move(entry));
+    }
+    ++m_records;
     m_changed = true;
 }
 
 void PressesStore::dropFirst(int count)
 {
+    count = std::clamp(count, 0, m_records);
     m_entries.remove(0, std::min<qsizetype>(count, m_entries.size()));
+    m_records -= count;
     m_changed = true;
 }
 

@@ -65,7 +65,7 @@ public:
     void pair(const HistoryRecord& record);
     PressesFile::LoadReport loaded(int records);
 
-    int size() const { return int(m_entries.size()); }
+    int size() const { return m_records; }
     // An empty entry: the record has no presses.
     void append(QByteArray entry);
     void dropFirst(int count);
@@ -90,7 +90,10 @@ private:
     HistoryFile::Saver m_saver;
     HistoryFile::ReadReport m_load;
     QByteArray m_file; // as the load read it; loaded entries are its bytes
+    // One entry a record, but for the records after the last entry kept,
+    // which have none: a history without presses costs its load nothing.
     QList<QByteArray> m_entries;
+    int m_records = 0;
     bool m_changed = true; // since the last save
     // During a load: the file's entries not given to a record yet, the
     // report so far, and a record's keys.
