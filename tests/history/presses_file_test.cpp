@@ -221,6 +221,18 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QVERIFY(store.save(0, entry(7, 7), HistoryFile::Moment::AfterGame).saved());
         QCOMPARE(bytesOf(path), fileOf({entry(7, 7)}));
+        // The first game kept after records that have none is the fourth,
+        // and the oldest record's going leaves it the third.
+        store.append(entry(7, 7));
+        QCOMPARE(store.size(), 4);
+        QCOMPARE(store.play(3), std::optional<Play>(playOf(7)));
+        for (int i : {0, 1, 2})
+            QCOMPARE(store.play(i), std::optional<Play>());
+        store.dropFirst(1);
+        QCOMPARE(store.size(), 3);
+        QCOMPARE(store.play(2), std::optional<Play>(playOf(7)));
+        QVERIFY(store.save(0, {}, HistoryFile::Moment::AfterGame).saved());
+        QCOMPARE(bytesOf(path), fileOf({entry(7, 7)}));
     }
 
     // Beyond the bound the file is not read, never replaced, and CLEAR moves
