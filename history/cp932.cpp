@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +22,9 @@ constexpr std::array<OwnCharacter, 2> kOwnCharacters{{
     {u'○', 0x81, 0x9b},
     {u'秒', 0x95, 0x62},
 }};
+static_assert(std::all_of(kOwnCharacters.begin(), kOwnCharacters.end(),
+                          [](const OwnCharacter& o) { return o.unit >= 0x800 && (o.unit < 0xd800 || o.unit >= 0xe000); }),
+              "each own character is three bytes of UTF-8");
 
 // Into `text`, whose buffer is reused unless it is shared.
 bool decodeOwn(QByteArrayView bytes, QString& text)
@@ -51,6 +55,55 @@ bool decodeOwn(QByteArrayView bytes, QString& text)
         ++i;
     }
     text.truncate(k);
+    return true;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    // Eight bytes at a time: an item is a few words long.
+    for (; end - p >= 8; p += 8) {
+        quint64 word;
+        std::memcpy(&word, p, sizeof word);
+        if (word & 0x8080'8080'8080'8080ull)
+            return false;
+    }
+    for (; p != end; ++p) {
+        if (*p >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// The own characters' UTF-8 into `buffer`.
+bool decodeOwnUtf8(QByteArrayView bytes, QByteArray& buffer)
+{
+    // Two bytes make at most three.
+    buffer.resize(bytes.size() / 2 * 3 + 1);
+    auto* const out = reinterpret_cast<unsigned char*>(buffer.data());
+    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (in[i] < 0x80) {
+            out[k++] = in[i];
+            continue;
+        }
+        if (i + 1 == n)
+            return false;
+        const auto own = std::find_if(kOwnCharacters.begin(), kOwnCharacters.end(), [&](const OwnCharacter& o) {
+            return o.lead == in[i] && o.trail == in[i + 1];
+        });
+        if (own == kOwnCharacters.end())
+            return false;
+        const char16_t c = own->unit;
+        out[k++] = static_cast<unsigned char>(0xe0 | (c >> 12));
+        out[k++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3f));
+        out[k++] = static_cast<unsigned char>(0x80 | (c & 0x3f));
+        ++i;
+    }
+    buffer.truncate(k);
     return true;
 }
 
@@ -108,5 +161,21 @@ bool fromCp932Strict(QByteArrayView bytes, QString& text)
     if (!decoded)
         return false;
     text = *std::move(decoded);
+    return true;
+}
+
+bool fromCp932StrictUtf8(QByteArrayView bytes, QByteArray& buffer, QByteArrayView& utf8)
+{
+    if (isAscii(bytes)) {
+        utf8 = bytes;
+        return true;
+    }
+    if (!decodeOwnUtf8(bytes, buffer)) {
+        const std::optional<QString> decoded = Cp932System::decode(bytes, true);
+        if (!decoded)
+            return false;
+        buffer = decoded->toUtf8();
+    }
+    utf8 = buffer;
     return true;
 }

@@ -26,3 +26,9 @@ std::optional<QString> fromCp932Strict(QByteArrayView bytes);
 // of thousands of lines allocates nothing a line. On false `text` holds
 // nothing of use.
 bool fromCp932Strict(QByteArrayView bytes, QString& text);
+
+// The strict form as UTF-8, for a reader that keeps its texts so: `utf8` is
+// `bytes` themselves when they are ASCII, else a text written into `buffer`
+// (whose capacity is reused). False, `utf8` of no use, when any byte
+// sequence is invalid.
+bool fromCp932StrictUtf8(QByteArrayView bytes, QByteArray& buffer, QByteArrayView& utf8);

@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 class Cp932Test : public QObject
 {
     Q_OBJECT
@@ -36,6 +38,14 @@ private slots:
         const std::optional<QString> strict = fromCp932Strict(bytes);
         QVERIFY(strict);
         QCOMPARE(*strict, text);
+        // In UTF-8 too, through a buffer used before; ASCII is the bytes themselves.
+        QByteArray buffer("a text left from before");
+        QByteArrayView utf8;
+        QVERIFY(fromCp932StrictUtf8(bytes, buffer, utf8));
+        QCOMPARE(utf8.toByteArray(), text.toUtf8());
+        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!bytes.isEmpty())
+            QCOMPARE(utf8.data() == bytes.constData(), ascii);
     }
 
     void invalidBytes_data()
@@ -56,6 +66,9 @@ private slots:
         QFETCH(QString, lenient);
         QCOMPARE(fromCp932(bytes), lenient);
         QVERIFY(!fromCp932Strict(bytes));
+        QByteArray buffer;
+        QByteArrayView utf8;
+        QVERIFY(!fromCp932StrictUtf8(bytes, buffer, utf8));
     }
 
     void missingCharactersBecomeOneQuestionMarkEach_data()
