@@ -26,6 +26,7 @@ namespace HistoryFile {
 namespace {
 
 constexpr qsizetype kItems = HistoryColumns::kFields;
+static_assert(Utf8Record::kItems == kItems);
 
 // ---- writing
 
@@ -308,6 +309,16 @@ std::optional<qint16> toMisses(QByteArrayView bytes)
     return RuntimeText::toInt16(QStringView(wide.data(), digits.size()));
 }
 
+// The item of the one number, the misses.
+constexpr int kMissesItem = [] {
+    for (int i = 0; i < kItems; ++i) {
+        if (HistoryColumns::fieldColumn(i).numberField)
+            return i;
+    }
+    return -1;
+}();
+static_assert(kMissesItem >= 0);
+
 // Seven items into `record`, walking the columns; false when one of them
 // can't be read. The number goes first: it is the cheapest to refuse. Every
 // field is written, into the texts' own buffers: the decoder hands one record
@@ -315,15 +326,10 @@ std::optional<qint16> toMisses(QByteArrayView bytes)
 template <typename ItemAt>
 bool toRecord(ItemAt&& itemAt, HistoryRecord& record)
 {
-    for (int i = 0; i < kItems; ++i) {
-        const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
-        if (column.numberField) {
-            const auto number = toMisses(itemAt(i).bytes);
-            if (!number)
-                return false;
-            record.*column.numberField = *number;
-        }
-    }
+    const auto number = toMisses(itemAt(kMissesItem).bytes);
+    if (!number)
+        return false;
+    record.*HistoryColumns::fieldColumn(kMissesItem).numberField = *number;
     for (int i = 0; i < kItems; ++i) {
         const HistoryColumns::Column& column = HistoryColumns::fieldColumn(i);
         if (column.textField && !fromCp932Strict(itemAt(i).bytes, record.*column.textField))
@@ -332,11 +338,29 @@ bool toRecord(ItemAt&& itemAt, HistoryRecord& record)
     return true;
 }
 
+// The same checks into a record of UTF-8 texts, which are the file's own
+// bytes where they are ASCII.
+template <typename ItemAt>
+bool toRecord(ItemAt&& itemAt, Utf8Record& record)
+{
+    const auto number = toMisses(itemAt(kMissesItem).bytes);
+    if (!number)
+        return false;
+    record.misses = *number;
+    for (int i = 0; i < kItems; ++i) {
+        const auto k = static_cast<size_t>(i);
+        if (HistoryColumns::fieldColumn(i).textField
+            && !fromCp932StrictUtf8(itemAt(i).bytes, record.storage[k], record.texts[k]))
+            return false;
+    }
+    return true;
+}
+
 // Several records joined by commas on one line: the line walked again,
 // seven items at a time, each record handed to `deliver`. Whether all of
 // them could be read.
-template <typename Deliver>
-bool readRecordsOfLine(const ScannedLine& line, HistoryRecord& record, Deliver& deliver)
+template <typename Record, typename Deliver>
+bool readRecordsOfLine(const ScannedLine& line, Record& record, Deliver& deliver)
 {
     if (line.count % kItems != 0)
         return false;
@@ -361,7 +385,8 @@ bool readRecordsOfLine(const ScannedLine& line, HistoryRecord& record, Deliver& 
 // `record`: the lines it took, or 0 where no record comes of them. The misses
 // item is tried as soon as the join reaches it, so a join that can't give a
 // record stops early.
-int joinLines(Lines& lines, HistoryRecord& record)
+template <typename Record>
+int joinLines(Lines& lines, Record& record)
 {
     std::array<const Item*, kItems> joined;
     qsizetype filled = 0;
@@ -389,8 +414,8 @@ int joinLines(Lines& lines, HistoryRecord& record)
 // Reads what starts at the current line, handing each record to `deliver`:
 // the lines it took, or 0 where the line can't be read (only that line is
 // then lost; the next one gets its own chance).
-template <typename Deliver>
-int readRecords(Lines& lines, HistoryRecord& record, Deliver& deliver)
+template <typename Record, typename Deliver>
+int readRecords(Lines& lines, Record& record, Deliver& deliver)
 {
     const ScannedLine& line = lines.at(0);
     if (line.split != Split::Items)
@@ -489,11 +514,11 @@ QByteArray encodeAll(const std::function<bool(HistoryRecord&)>& next)
 
 // decode, handing each record straight to onRecord, with no call through a
 // std::function for each.
-template <typename OnRecord>
+template <typename Record, typename OnRecord>
 DecodeReport decodeInto(QByteArrayView bytes, OnRecord&& onRecord)
 {
     DecodeReport report;
-    const auto deliver = [&](const HistoryRecord& record) {
+    const auto deliver = [&](const Record& record) {
         countUp(report.records);
         onRecord(record);
     };
@@ -508,7 +533,7 @@ DecodeReport decodeInto(QByteArrayView bytes, OnRecord&& onRecord)
     // Every line is scanned once, and a join looks at most kItems lines
     // ahead: the work stays in proportion to the bytes, whatever they are.
     Lines lines(bytes, from);
-    HistoryRecord record; // each record read is made here
+    Record record; // each record read is made here
     while (lines.has(0)) {
         const int used = readRecords(lines, record, deliver);
         if (used == 0)
@@ -541,12 +566,16 @@ QByteArray encode(const QList<HistoryRecord>& records)
 DecodeReport decode(QByteArrayView bytes, const std::function<void(const HistoryRecord&)>& onRecord)
 {
     if (!onRecord)
-        return decodeInto(bytes, [](const HistoryRecord&) {});
-    return decodeInto(bytes, onRecord);
+        return decodeInto<HistoryRecord>(bytes, [](const HistoryRecord&) {});
+    return decodeInto<HistoryRecord>(bytes, onRecord);
 }
 
-ReadReport read(const QString& path, const std::function<void(const HistoryRecord&)>& onRecord,
-                bool keepCopyAlways)
+namespace {
+
+// read(), the bytes handed to decodeAll(bytes) when every record fits the
+// table; a longer file's newest records go to onNewest one by one.
+template <typename DecodeAll, typename OnNewest>
+ReadReport readFile(const QString& path, bool keepCopyAlways, DecodeAll&& decodeAll, OnNewest&& onNewest)
 {
     ReadReport report;
     RegularFile::Contents contents = RegularFile::read(path, kMaxFileBytes);
@@ -566,9 +595,9 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
     std::deque<HistoryRecord> newest;
     DecodeReport decoded;
     if (!mayOverflow) {
-        decoded = decode(bytes, onRecord);
+        decoded = decodeAll(QByteArrayView(bytes));
     } else {
-        decoded = decodeInto(bytes, [&](const HistoryRecord& record) {
+        decoded = decodeInto<HistoryRecord>(bytes, [&](const HistoryRecord& record) {
             newest.push_back(record);
             if (newest.size() > size_t(kMaxHistoryRecords))
                 newest.pop_front();
@@ -586,11 +615,64 @@ ReadReport read(const QString& path, const std::function<void(const HistoryRecor
         }
     }
     bytes = QByteArray();
-    if (onRecord) {
-        for (const HistoryRecord& record : newest)
-            onRecord(record);
-    }
+    for (const HistoryRecord& record : newest)
+        onNewest(record);
     return report;
+}
+
+} // namespace
+
+HistoryRecord Utf8Record::record() const
+{
+    HistoryRecord made;
+    made.misses = misses;
+    for (int i = 0; i < kItems; ++i) {
+        if (const auto field = HistoryColumns::fieldColumn(i).textField)
+            made.*field = QString::fromUtf8(texts[static_cast<size_t>(i)]);
+    }
+    return made;
+}
+
+void Utf8Record::set(const HistoryRecord& record)
+{
+    misses = record.misses;
+    for (int i = 0; i < kItems; ++i) {
+        const auto k = static_cast<size_t>(i);
+        const auto field = HistoryColumns::fieldColumn(i).textField;
+        storage[k] = field ? (record.*field).toUtf8() : QByteArray();
+        texts[k] = storage[k];
+    }
+}
+
+DecodeReport decodeUtf8(QByteArrayView bytes, const std::function<void(const Utf8Record&)>& onRecord)
+{
+    if (!onRecord)
+        return decodeInto<Utf8Record>(bytes, [](const Utf8Record&) {});
+    return decodeInto<Utf8Record>(bytes, onRecord);
+}
+
+ReadReport read(const QString& path, const std::function<void(const HistoryRecord&)>& onRecord,
+                bool keepCopyAlways)
+{
+    return readFile(
+        path, keepCopyAlways, [&](QByteArrayView bytes) { return decode(bytes, onRecord); },
+        [&](const HistoryRecord& record) {
+            if (onRecord)
+                onRecord(record);
+        });
+}
+
+ReadReport readUtf8(const QString& path, const std::function<void(const Utf8Record&)>& onRecord,
+                    bool keepCopyAlways)
+{
+    Utf8Record converted;
+    return readFile(
+        path, keepCopyAlways, [&](QByteArrayView bytes) { return decodeUtf8(bytes, onRecord); },
+        [&](const HistoryRecord& record) {
+            converted.set(record);
+            if (onRecord)
+                onRecord(converted);
+        });
 }
 
 Saver::Saver(QString path, qint64 maxBytes)
@@ -605,6 +687,14 @@ ReadReport Saver::read(const std::function<void(const HistoryRecord&)>& onRecord
     // the next save rather than taken for the one read.
     const RegularFile::Status status = RegularFile::probe(m_path);
     ReadReport report = HistoryFile::read(m_path, onRecord, keepCopyAlways);
+    remember(status);
+    return report;
+}
+
+ReadReport Saver::readUtf8(const std::function<void(const Utf8Record&)>& onRecord, bool keepCopyAlways)
+{
+    const RegularFile::Status status = RegularFile::probe(m_path);
+    ReadReport report = HistoryFile::readUtf8(m_path, onRecord, keepCopyAlways);
     remember(status);
     return report;
 }

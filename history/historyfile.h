@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <optional>
 
@@ -66,6 +67,23 @@ struct DecodeReport {
 // as it is read.
 DecodeReport decode(QByteArrayView bytes, const std::function<void(const HistoryRecord&)>& onRecord);
 
+// A record as read for a table that keeps its texts in UTF-8: each text item
+// (in file order; the misses item's is empty) as UTF-8, an ASCII text being
+// the file's own bytes. Valid only while the call that hands it over lasts.
+struct Utf8Record {
+    static constexpr int kItems = 7;
+    std::array<QByteArrayView, kItems> texts;
+    qint16 misses = 0;
+    std::array<QByteArray, kItems> storage; // where texts that are not the file's own bytes are
+
+    // The same record with its texts made.
+    HistoryRecord record() const;
+    void set(const HistoryRecord& record);
+};
+
+// decode, the same records in UTF-8, the same report.
+DecodeReport decodeUtf8(QByteArrayView bytes, const std::function<void(const Utf8Record&)>& onRecord);
+
 // A history at its limit is under 2 MiB (32,766 records of at most 64 bytes);
 // a file of twice that is no history of ours and is not read, kept nor
 // replaced. The bound also keeps the load of any file that is read, however
@@ -96,6 +114,9 @@ struct ReadReport {
 // when keepCopyAlways is set.
 ReadReport read(const QString& path, const std::function<void(const HistoryRecord&)>& onRecord,
                 bool keepCopyAlways = false);
+// The same in UTF-8.
+ReadReport readUtf8(const QString& path, const std::function<void(const Utf8Record&)>& onRecord,
+                    bool keepCopyAlways = false);
 
 // What a save did.
 struct SaveReport {
@@ -143,6 +164,7 @@ public:
 
     // As HistoryFile::read, remembering the file read.
     ReadReport read(const std::function<void(const HistoryRecord&)>& onRecord, bool keepCopyAlways = false);
+    ReadReport readUtf8(const std::function<void(const Utf8Record&)>& onRecord, bool keepCopyAlways = false);
     // The file's bytes as they are, remembering the file read.
     RegularFile::Contents readBytes();
 

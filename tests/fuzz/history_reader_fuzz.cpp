@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Any bytes as date.txt: the reader must not crash or hang, and whatever it
-// reads must survive a save. Writing the records and reading them again gives
-// the same records, with no line lost, and writing those gives the same bytes.
+// Any bytes as date.txt: the reader must not crash or hang, must read the
+// same in UTF-8 as the table loads it, and whatever it reads must survive a
+// save. Writing the records and reading them again gives the same records,
+// with no line lost, and writing those gives the same bytes.
 #include "cp932.h"
 #include "historyfile.h"
 
@@ -29,6 +30,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QList<HistoryRecord> read = decodeAll(bytes, first);
     check(first.records == read.size());
     check(first.unreadableLines >= 0 && qsizetype(first.unreadableLines) <= bytes.size());
+
+    // The table's reader, in UTF-8, reads the same.
+    QList<HistoryRecord> utf8;
+    const HistoryFile::DecodeReport inUtf8 =
+        HistoryFile::decodeUtf8(bytes, [&](const HistoryFile::Utf8Record& r) { utf8.append(r.record()); });
+    check(utf8 == read);
+    check(inUtf8.records == first.records && inUtf8.unreadableLines == first.unreadableLines
+          && inUtf8.byteOrderMark == first.byteOrderMark && inUtf8.readsAsUtf8 == first.readsAsUtf8);
 
     // No item longer than the bound reaches the records, so none is written.
     for (const HistoryRecord& r : read)

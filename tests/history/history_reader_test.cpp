@@ -21,10 +21,22 @@ struct Decoded {
     HistoryFile::DecodeReport report;
 };
 
+bool sameReport(const HistoryFile::DecodeReport& a, const HistoryFile::DecodeReport& b)
+{
+    return a.records == b.records && a.unreadableLines == b.unreadableLines && a.byteOrderMark == b.byteOrderMark
+        && a.readsAsUtf8 == b.readsAsUtf8;
+}
+
+// Read both ways, as records and in UTF-8 as the table loads them: every
+// case must give the same of each.
 Decoded decodeAll(QByteArrayView bytes)
 {
     Decoded d;
     d.report = HistoryFile::decode(bytes, [&](const HistoryRecord& r) { d.records.append(r); });
+    Decoded utf8;
+    utf8.report = HistoryFile::decodeUtf8(bytes, [&](const HistoryFile::Utf8Record& r) { utf8.records.append(r.record()); });
+    if (utf8.records != d.records || !sameReport(utf8.report, d.report))
+        QTest::qFail(qPrintable("read otherwise in UTF-8: " + bytes.toByteArray().toHex(' ')), __FILE__, __LINE__);
     return d;
 }
 
