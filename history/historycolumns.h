@@ -77,6 +77,16 @@ constexpr const Column& fieldColumn(int item)
     return kColumns[static_cast<std::size_t>(item + 1)];
 }
 
+// The file's item (0 to kFields - 1) that holds a text field.
+constexpr int itemOf(QString HistoryRecord::*field)
+{
+    for (int i = 0; i < kFields; ++i) {
+        if (fieldColumn(i).textField == field)
+            return i;
+    }
+    return -1;
+}
+
 namespace Check {
 constexpr bool fieldsAreWellFormed()
 {

@@ -45,6 +45,15 @@ void putVarint(QByteArray& out, quint32 v)
     out.append(char(v));
 }
 
+bool putUtf8(QByteArray& out, QByteArrayView utf8)
+{
+    if (utf8.size() > 255)
+        return false;
+    out.append(char(utf8.size()));
+    out.append(utf8);
+    return true;
+}
+
 bool putText(QByteArray& out, const QString& text)
 {
     // The game's own texts are ASCII: those go without a conversion.
@@ -56,12 +65,7 @@ bool putText(QByteArray& out, const QString& text)
             out.append(char(c.unicode()));
         return true;
     }
-    const QByteArray utf8 = text.toUtf8();
-    if (utf8.size() > 255)
-        return false;
-    out.append(char(utf8.size()));
-    out.append(utf8);
-    return true;
+    return putUtf8(out, text.toUtf8());
 }
 
 bool isPermutation(const std::array<quint8, 48>& deal)
@@ -324,6 +328,15 @@ bool putPressesKeys(QByteArray& out, const QString& dateText, const QString& tim
         return false;
     putU16(out, quint16(misses));
     return putText(out, playTime);
+}
+
+bool putPressesKeysUtf8(QByteArray& out, QByteArrayView dateText, QByteArrayView timeText, qint16 misses,
+                        QByteArrayView playTime)
+{
+    if (!putUtf8(out, dateText) || !putUtf8(out, timeText))
+        return false;
+    putU16(out, quint16(misses));
+    return putUtf8(out, playTime);
 }
 
 QByteArray pressesKeys(const QString& dateText, const QString& timeText, qint16 misses, const QString& playTime)

@@ -61,5 +61,8 @@ QByteArray pressesKeys(const QString& dateText, const QString& timeText, qint16 
 // The same appended to `out`; false when a text is too long to be a key.
 bool putPressesKeys(QByteArray& out, const QString& dateText, const QString& timeText, qint16 misses,
                     const QString& playTime);
+// The same from the texts in UTF-8.
+bool putPressesKeysUtf8(QByteArray& out, QByteArrayView dateText, QByteArrayView timeText, qint16 misses,
+                        QByteArrayView playTime);
 // One entry as encodeEntry makes it; nothing when it is not a sound one.
 std::optional<GamePresses> decodeEntry(QByteArrayView entry);

@@ -2,6 +2,7 @@
 #include "pressesfile.h"
 
 #include "historyaside.h"
+#include "historycolumns.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -142,10 +143,25 @@ void PressesStore::pair(const HistoryRecord& record)
     if (!m_unpaired)
         return;
     m_keys.clear();
-    const QByteArrayView entry =
-        putPressesKeys(m_keys, record.dateText, record.timeText, record.misses, record.playTime)
-            ? m_unpaired->take(m_keys)
-            : QByteArrayView();
+    pairKeys(putPressesKeys(m_keys, record.dateText, record.timeText, record.misses, record.playTime));
+}
+
+void PressesStore::pair(const HistoryFile::Utf8Record& record)
+{
+    if (!m_unpaired)
+        return;
+    constexpr auto date = static_cast<size_t>(HistoryColumns::itemOf(&HistoryRecord::dateText));
+    constexpr auto time = static_cast<size_t>(HistoryColumns::itemOf(&HistoryRecord::timeText));
+    constexpr auto playTime = static_cast<size_t>(HistoryColumns::itemOf(&HistoryRecord::playTime));
+    m_keys.clear();
+    pairKeys(putPressesKeysUtf8(m_keys, record.texts[date], record.texts[time], record.misses,
+                                record.texts[playTime]));
+}
+
+// The next record's entry, by the keys in m_keys (if made).
+void PressesStore::pairKeys(bool made)
+{
+    const QByteArrayView entry = made ? m_unpaired->take(m_keys) : QByteArrayView();
     // Kept where the file's bytes are: no copy of each.
     m_entries.append(entry.isEmpty() ? QByteArray() : QByteArray::fromRawData(entry.data(), entry.size()));
     if (!entry.isEmpty())

@@ -63,6 +63,7 @@ public:
     // their number.
     void read();
     void pair(const HistoryRecord& record);
+    void pair(const HistoryFile::Utf8Record& record);
     PressesFile::LoadReport loaded(int records);
 
     int size() const { return m_records; }
@@ -85,6 +86,7 @@ public:
 
 private:
     class Unpaired;
+    void pairKeys(bool made);
     void keepDamaged(HistoryFile::ReadReport& report) const;
 
     HistoryFile::Saver m_saver;

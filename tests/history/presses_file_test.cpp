@@ -28,10 +28,19 @@ Play playOf(int k)
     return play;
 }
 
+// Record n, its date as a hand may write it from 100 on.
+HistoryRecord keyed(int n)
+{
+    HistoryRecord r = record(n);
+    if (n >= 100)
+        r.dateText = QStringLiteral("平成17年8月7日");
+    return r;
+}
+
 // The entry made of record n's keys and play k.
 QByteArray entry(int n, int k)
 {
-    return PressesFile::entryOf(record(n), playOf(k));
+    return PressesFile::entryOf(keyed(n), playOf(k));
 }
 
 QByteArray fileOf(const QList<QByteArray>& entries)
@@ -46,7 +55,7 @@ QList<HistoryRecord> recordsNumbered(const QList<int>& numbers)
 {
     QList<HistoryRecord> list;
     for (int n : numbers)
-        list.append(record(n));
+        list.append(keyed(n));
     return list;
 }
 
@@ -99,6 +108,7 @@ private slots:
         QTest::newRow("equal records around another") << QList<int>{5, 6, 5} << QList<int>{6, 5, 5} << QList<int>{1, 0, 2};
         QTest::newRow("an equal record removed") << QList<int>{5, 6, 5, 7} << QList<int>{5, 6, 7} << QList<int>{0, 1, 3};
         QTest::newRow("no records") << QList<int>{0, 1} << QList<int>{} << QList<int>{};
+        QTest::newRow("keys beyond ASCII") << QList<int>{100, 101, 1} << QList<int>{101, 1, 100} << QList<int>{1, 2, 0};
     }
 
     // Entries of no record are ignored and dropped at the next save; the
@@ -121,6 +131,17 @@ private slots:
         QCOMPARE(report.unpaired, int(fileRecords.size() - (plays.size() - plays.count(-1))));
         QVERIFY(!report.worthTelling());
         QCOMPARE(store.size(), tableRecords.size());
+        // The same pairs as the table makes them, from records read in UTF-8.
+        PressesStore asLoaded(path);
+        asLoaded.read();
+        for (const HistoryRecord& r : recordsNumbered(tableRecords)) {
+            HistoryFile::Utf8Record read;
+            read.set(r);
+            asLoaded.pair(read);
+        }
+        QCOMPARE(asLoaded.loaded(int(tableRecords.size())).unpaired, report.unpaired);
+        for (int row = 0; row < plays.size(); ++row)
+            QCOMPARE(asLoaded.play(row), store.play(row));
         QList<QByteArray> kept;
         for (int row = 0; row < plays.size(); ++row) {
             QCOMPARE(store.play(row), plays[row] < 0 ? std::optional<Play>() : std::optional<Play>(playOf(plays[row])));
