@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "historyfile.h"
 #include "historyrecord.h"
 #include "runtimetext.h"
 
 #include <QString>
+#include <QUtf8StringView>
 
 #include <array>
 #include <cstddef>
@@ -118,57 +120,46 @@ inline QString cellText(int c, int number, const HistoryRecord& record)
 }
 
 // Room for the decimal text of any number a cell shows.
-using Digits = std::array<char16_t, 24>;
+using Utf8Digits = std::array<char, 16>;
 
-// What QString::number(value) gives, written into `digits`.
-inline QStringView decimal(long long value, Digits& digits)
-{
-    auto* const end = digits.data() + digits.size();
-    auto* p = end;
-    unsigned long long magnitude = value < 0 ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    do {
-        *--p = static_cast<char16_t>(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *--p = u'-';
-    return QStringView(p, end - p);
-}
-
-// The same for the numbers a row shows, two digits at a time: the load makes
-// two of them for each of tens of thousands of rows.
-inline QStringView decimal(int value, Digits& digits)
+// What QString::number(value) gives, in UTF-8 in `digits`, two digits at a
+// time: the load makes two of them for each of tens of thousands of rows.
+inline QUtf8StringView decimal(int value, Utf8Digits& digits)
 {
     static constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                      "8081828384858687888990919293949596979899";
-    auto* const end = digits.data() + digits.size();
-    auto* p = end;
+    char* const end = digits.data() + digits.size();
+    char* p = end;
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     for (; magnitude >= 100; magnitude /= 100) {
         const unsigned pair = magnitude % 100 * 2;
-        *--p = static_cast<char16_t>(kPairs[pair + 1]);
-        *--p = static_cast<char16_t>(kPairs[pair]);
+        *--p = kPairs[pair + 1];
+        *--p = kPairs[pair];
     }
     if (magnitude >= 10) {
-        *--p = static_cast<char16_t>(kPairs[magnitude * 2 + 1]);
-        *--p = static_cast<char16_t>(kPairs[magnitude * 2]);
+        *--p = kPairs[magnitude * 2 + 1];
+        *--p = kPairs[magnitude * 2];
     } else {
-        *--p = static_cast<char16_t>(u'0' + magnitude);
+        *--p = static_cast<char>('0' + magnitude);
     }
     if (value < 0)
-        *--p = u'-';
-    return QStringView(p, end - p);
+        *--p = '-';
+    return QUtf8StringView(p, end - p);
 }
 
-// cellText without a string made: a view of the record's own text, or of
-// `digits` for a number. Valid while both last.
-inline QStringView cellView(int c, int number, const HistoryRecord& record, Digits& digits)
+// cellText as the load makes it, from a record as read, without a string
+// made: a view of the record's own text, or of `digits` for a number. Valid
+// while both last.
+inline QUtf8StringView cellUtf8(int c, int number, const HistoryFile::Utf8Record& record, Utf8Digits& digits)
 {
     if (c == 0)
         return decimal(number, digits);
     const Column& column = kColumns[static_cast<std::size_t>(c)];
-    return column.textField ? QStringView(record.*column.textField) : decimal(record.*column.numberField, digits);
+    if (!column.textField)
+        return decimal(record.misses, digits);
+    const QByteArrayView text = record.texts[static_cast<std::size_t>(c - 1)];
+    return QUtf8StringView(text.data(), text.size());
 }
 
 // The row as one text, its cells from column 0 on separated by tabs.

@@ -292,7 +292,7 @@ private:
     static constexpr quint32 kAllColumns = (1u << FlexGrid::kCols) - 1;
     // What the in-order row may take without a check: every cell a short
     // text, in UTF-8 after its cell end.
-    static constexpr size_t kInOrderRoom = FlexGrid::kCols * (1 + 3 * FlexGrid::kInOrderUnits);
+    static constexpr size_t kInOrderRoom = FlexGrid::kCols * (1 + FlexGrid::kInOrderBytes);
 
     void openInOrder()
     {

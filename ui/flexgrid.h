@@ -5,10 +5,10 @@
 #include <QFont>
 #include <QString>
 #include <QTableView>
+#include <QUtf8StringView>
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 
 class FlexGridModel;
@@ -63,11 +63,19 @@ public:
     void setText(QStringView text)
     {
         ++m_contentRevision;
+        writeText(text);
+        requestRefresh();
+    }
+    // The same for a text in UTF-8, which the grid keeps its texts in: the
+    // load hands over the file's texts so.
+    void setText(QUtf8StringView text)
+    {
+        ++m_contentRevision;
         // The row being loaded asked for a refresh when it was added, and
         // still waits for it: the refresh ends the row.
         if (appendInOrder(text))
             return;
-        writeText(text);
+        writeText(QString::fromUtf8(text.data(), text.size()));
         requestRefresh();
     }
     void setCellAlignment(int alignment)
@@ -139,72 +147,54 @@ private:
         // wider word, which stalls.)
         int nextCell = -1;
         // Where the next cell goes; the buffer has room for kCols cells of
-        // kInOrderUnits from there.
+        // kInOrderBytes from there.
         char* at = nullptr;
     };
-    // The longest text (in UTF-16 units) that the inline path appends.
-    static constexpr qsizetype kInOrderUnits = 32;
+    // The longest text (in UTF-8 bytes) that the inline path appends: every
+    // text the game writes, and most a hand could put in date.txt; a longer
+    // one goes the long way.
+    static constexpr qsizetype kInOrderBytes = 96;
     static constexpr char kCellEnd = '\xff'; // UTF-8 never holds this byte
 
-    // Appends a text that fits as the in-order row's next cell, in UTF-8;
-    // false for a surrogate, left to writeText.
-    bool appendInOrder(QStringView text)
+    // Appends a UTF-8 text that fits as the in-order row's next cell, as it
+    // is, after a cell end unless it is the first.
+    bool appendInOrder(QUtf8StringView text)
     {
         const qsizetype n = text.size();
-        if (m_row * kCols + m_col != m_inOrder.nextCell || n > kInOrderUnits)
+        if (m_row * kCols + m_col != m_inOrder.nextCell || n > kInOrderBytes)
             return false;
-        // Written as char8_t, which unlike char can't be one of the members
-        // here: they stay in registers across the text's bytes.
-        char8_t* out = reinterpret_cast<char8_t*>(m_inOrder.at);
-        // A cell end before every cell but the first (whose text, if any,
-        // writes over it).
-        *out = static_cast<char8_t>(kCellEnd);
+        char* out = m_inOrder.at;
+        *out = kCellEnd;
         out += m_col > 0 ? 1 : 0;
-        const char16_t* s = text.utf16();
-        // ASCII four units at a time while it lasts, then unit by unit.
-        qsizetype i = 0;
-        if constexpr (std::endian::native == std::endian::little) {
-            for (; i + 4 <= n && copyAsciiFour(s + i, out + i); i += 4) {
-            }
-            // An ASCII text of four units or more ends with four that overlap
-            // those copied, rather than unit by unit.
-            if (i < n && i >= 4 && i + 4 > n && copyAsciiFour(s + n - 4, out + n - 4))
-                i = n;
-            out += i;
-        }
-        for (; i < n; ++i) {
-            const char16_t c = s[i];
-            if (c < 0x80) {
-                *out++ = static_cast<char8_t>(c);
-            } else if (c < 0x800) {
-                out[0] = static_cast<char8_t>(0xc0 | (c >> 6));
-                out[1] = static_cast<char8_t>(0x80 | (c & 0x3f));
-                out += 2;
-            } else if (c < 0xd800 || c >= 0xe000) {
-                out[0] = static_cast<char8_t>(0xe0 | (c >> 12));
-                out[1] = static_cast<char8_t>(0x80 | ((c >> 6) & 0x3f));
-                out[2] = static_cast<char8_t>(0x80 | (c & 0x3f));
-                out += 3;
-            } else {
-                return false;
-            }
-        }
-        m_inOrder.at = reinterpret_cast<char*>(out);
+        copyShort(out, text.data(), n);
+        m_inOrder.at = out + n;
         ++m_inOrder.nextCell;
         return true;
     }
-    // Four UTF-16 units as bytes, if all are ASCII.
-    static bool copyAsciiFour(const char16_t* s, char8_t* out)
+    // n bytes, copied inline when they are a few words: a call to memcpy
+    // for each of a quarter of a million cells costs more than the copy.
+    static void copyShort(char* out, const char* in, qsizetype n)
     {
-        quint64 units;
-        std::memcpy(&units, s, sizeof units);
-        if (units & 0xff80'ff80'ff80'ff80ull)
-            return false;
-        // Each unit's low byte, next to each other.
-        units = (units | units >> 8) & 0x0000'ffff'0000'ffffull;
-        const auto bytes = static_cast<quint32>(units | units >> 16);
-        std::memcpy(out, &bytes, sizeof bytes);
-        return true;
+        if (n >= 8 && n <= 16)
+            copyEnds<quint64>(out, in, n);
+        else if (n >= 4 && n < 8)
+            copyEnds<quint32>(out, in, n);
+        else if (n > 16)
+            std::memcpy(out, in, static_cast<size_t>(n));
+        else
+            for (qsizetype i = 0; i < n; ++i) // an empty view may have no data at all
+                out[i] = in[i];
+    }
+    // The first and the last word of n bytes (from one to two words).
+    template <typename Word>
+    static void copyEnds(char* out, const char* in, qsizetype n)
+    {
+        Word head;
+        Word tail;
+        std::memcpy(&head, in, sizeof head);
+        std::memcpy(&tail, in + n - qsizetype(sizeof tail), sizeof tail);
+        std::memcpy(out, &head, sizeof head);
+        std::memcpy(out + n - qsizetype(sizeof tail), &tail, sizeof tail);
     }
     void writeText(QStringView text);
     void writeAlignment(int alignment);

@@ -62,11 +62,12 @@ QString HistoryTable::open()
 
     // The reader hands over no more records than the table can number.
     m_presses.read();
-    const auto report = m_saver.read([&](const HistoryRecord& loaded) {
+    // The file's texts go to the grid in UTF-8, as it keeps them.
+    const auto report = m_saver.readUtf8([&](const HistoryFile::Utf8Record& loaded) {
         m_presses.pair(loaded);
         m_grid->setRows(m_rowNumber + 1);
-        HistoryColumns::Digits digits;
-        centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellView(c, m_rowNumber, loaded, digits); });
+        HistoryColumns::Utf8Digits digits;
+        centreRow(*m_grid, m_rowNumber, [&](int c) { return HistoryColumns::cellUtf8(c, m_rowNumber, loaded, digits); });
         ++m_rowNumber;
     });
     m_unsaved = false;

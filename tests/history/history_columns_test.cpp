@@ -37,9 +37,12 @@ private slots:
         QCOMPARE(cells.size(), HistoryColumns::kCount);
         QCOMPARE(cells[0], QStringLiteral("12"));
         HistoryRecord back;
+        HistoryFile::Utf8Record read;
+        read.set(record);
+        QCOMPARE(read.record(), record);
         for (int c = 0; c < HistoryColumns::kCount; ++c) {
-            HistoryColumns::Digits digits;
-            QCOMPARE(HistoryColumns::cellView(c, 12, record, digits), cells[c]); // as the load makes the row
+            HistoryColumns::Utf8Digits digits;
+            QCOMPARE(HistoryColumns::cellUtf8(c, 12, read, digits).toString(), cells[c]); // as the load makes the row
             if (c == 0)
                 continue;
             QCOMPARE(cells[c], HistoryColumns::cellText(c, 12, record));
@@ -50,17 +53,17 @@ private slots:
 
     void decimalIsQStringNumber_data()
     {
-        QTest::addColumn<qlonglong>("value");
-        for (const qlonglong value : {0LL, 7LL, -1LL, 10LL, 32766LL, 32767LL, -32768LL, std::numeric_limits<qlonglong>::max(),
-                                      std::numeric_limits<qlonglong>::min()})
-            QTest::addRow("%lld", value) << value;
+        QTest::addColumn<int>("value");
+        for (const int value : {0, 7, -1, 10, 99, 100, -100, 32766, 32767, -32768, std::numeric_limits<int>::max(),
+                                std::numeric_limits<int>::min()})
+            QTest::addRow("%d", value) << value;
     }
 
     void decimalIsQStringNumber()
     {
-        QFETCH(qlonglong, value);
-        HistoryColumns::Digits digits;
-        QCOMPARE(HistoryColumns::decimal(value, digits), QString::number(value));
+        QFETCH(int, value);
+        HistoryColumns::Utf8Digits digits;
+        QCOMPARE(HistoryColumns::decimal(value, digits).toString(), QString::number(value));
     }
 
     // The file's items are the columns' fields in the columns' order, the

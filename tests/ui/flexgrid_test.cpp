@@ -187,6 +187,10 @@ QString scriptText(const QString& word)
         return QStringLiteral("𠮷野家😀");
     if (word == QStringLiteral("<lone>"))
         return QString(QChar(0xd800)) + u'x';
+    if (word == QStringLiteral("<wide>")) // the longest UTF-8 the grid appends inline
+        return QString(32, u'秒');
+    if (word == QStringLiteral("<wider>"))
+        return QString(33, u'秒');
     return word;
 }
 
@@ -204,7 +208,11 @@ void fillInOrder(FlexGrid& grid, PlainGrid& plain, int last, SomeText someText, 
         grid.setCol(c);
         plain.setCol(c);
         const QString text = someText();
-        grid.setText(text);
+        // In UTF-8 as the load writes, or not, in turn.
+        if (c % 2 == 0)
+            grid.setText(text);
+        else
+            grid.setText(QUtf8StringView(storable(text).toUtf8()));
         plain.setText(text);
         if (const int value = alignment(); value >= 0) {
             grid.setCellAlignment(value);
@@ -248,11 +256,14 @@ struct Script {
         both([row](auto& g) { g.setRow(row); });
         for (int c = 0; c < FlexGrid::kCols; ++c) {
             const QString text = scriptText(texts.value(c));
-            both([&](auto& g) {
-                g.setCol(c);
-                g.setText(text);
-                g.setCellAlignment(FlexGrid::kAlignCenterCenter);
-            });
+            // The grid is given UTF-8, as the load gives it.
+            const QByteArray utf8 = storable(text).toUtf8();
+            grid.setCol(c);
+            grid.setText(QUtf8StringView(utf8));
+            grid.setCellAlignment(FlexGrid::kAlignCenterCenter);
+            plain.setCol(c);
+            plain.setText(text);
+            plain.setCellAlignment(FlexGrid::kAlignCenterCenter);
         }
     }
 
@@ -431,6 +442,9 @@ void FlexGridTest::rowsWrittenInOrderOrNot_data()
         << QStringList{QStringLiteral("record <empty>|ÿ|<long>|<surrogates>|\t|a\rb|秒○|x"), record};
     QTest::newRow("texts of four units and more in order")
         << QStringList{QStringLiteral("record 1234|12345|123456|1234567|2026/12/22|abc秒|1.25秒|a秒bcdefghi"), record};
+    QTest::newRow("texts of every length in order")
+        << QStringList{QStringLiteral("record 1|12|123|1234567|12345678|123456789012345|1234567890123456|12345678901234567"),
+                       QStringLiteral("record <wide>|<wider>|<wide>|<wider>"), record};
     QTest::newRow("a lone surrogate in order") << QStringList{QStringLiteral("record 1|<lone>|y|<lone>")};
     QTest::newRow("a row of empty cells in order")
         << QStringList{QStringLiteral("record <empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>|<empty>"), record};

@@ -704,6 +704,7 @@ void HistoryTableTest::oversizedFileKeepsTheNewest()
     QCOMPARE(drive(w).mfg_Grid()->Rows(), kMaxHistoryRecords + 1);
     QCOMPARE(drive(w).mfg_Grid()->TextMatrix(1, 4), QStringLiteral("10"));
     QCOMPARE(drive(w).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 4), QString::number(total - 1));
+    QCOMPARE(drive(w).mfg_Grid()->TextMatrix(kMaxHistoryRecords, 5), QStringLiteral("0.10秒"));
     const QStringList copies = QDir(folder.path(QString())).entryList({QStringLiteral("date.txt.*")}, QDir::Files);
     QCOMPARE(copies.size(), 1);
     QCOMPARE(folder.read(copies[0]), original);
