@@ -184,9 +184,10 @@ int main(int argc, char* argv[])
         if (seen != kRecords)
             Bench::fail(QStringLiteral("decode gave %1 records").arg(seen));
 
+        // From the file as the load reads it, in UTF-8.
         seen = 0;
         t.start();
-        HistoryFile::read(folder.path(), [&seen](const HistoryRecord&) { ++seen; });
+        HistoryFile::readUtf8(folder.path(), [&seen](const HistoryFile::Utf8Record&) { ++seen; });
         readerMs.push_back(elapsedMs(t));
         if (seen != kRecords)
             Bench::fail(QStringLiteral("the reader gave %1 records").arg(seen));
@@ -400,7 +401,7 @@ int main(int argc, char* argv[])
                   reload <= 1.5 * decode);
     // Where the load's time goes: the reader (file, checks, decode) and the
     // rest, the table's share.
-    Bench::note(what + QStringLiteral("the load's parts: HistoryFile::read alone, then the table"),
+    Bench::note(what + QStringLiteral("the load's parts: HistoryFile::readUtf8 alone, then the table"),
                 QStringLiteral("%1 + %2").arg(Bench::ms(reader), Bench::ms(load - reader)));
     Bench::result(what + QStringLiteral("save (OverSave)"), Bench::ms(save), QStringLiteral("≤ 100 ms"), save <= 100);
     Bench::result(what + QStringLiteral("save with the bytes unchanged (nothing written)"), Bench::ms(unchanged),
