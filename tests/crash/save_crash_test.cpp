@@ -114,7 +114,9 @@ void SaveCrashTest::pressesKilledDuringSave()
     const int rounds = roundsOr(16);
     int seenNew = 0;
     for (int round = 0; round < rounds; ++round) {
-        killPressesChild({path, QStringLiteral("alternate"), QString::number(kGames)}, 1, 3);
+        // After one save or two, in turn, so that the version the kill leaves
+        // differs from round to round however long saves take here.
+        killPressesChild({path, QStringLiteral("alternate"), QString::number(kGames)}, 1 + round % 2, 3);
         if (QTest::currentTestFailed())
             return;
         const QByteArray now = bytesOf(path);
