@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "regularfile.h"
 
+#include "readwhole.h"
+
 #include <QFile>
 #include <QRandomGenerator>
 
@@ -193,35 +195,19 @@ QByteArray temporaryNameFor(const QByteArray& name)
     return name + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
 }
 
-// Reads the open file whole into `bytes`: what fstat said (`size`), and one
-// byte more to see a file that grew.
+// Reads the open file whole into `bytes`, from what fstat said its size was.
 FileFailure readAll(int fd, qint64 size, qint64 maxBytes, QByteArray& bytes)
 {
-    bytes.resize(static_cast<qsizetype>(size + 1));
-    qint64 done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            if (done > maxBytes) {
-                bytes.clear();
-                return {FileProblem::TooLarge, 0};
-            }
-            bytes.resize(static_cast<qsizetype>(std::min(done * 2, maxBytes + 1)));
+    return readWhole(size, maxBytes, bytes, [fd](char* into, qint64 room, FileFailure& why) -> qint64 {
+        for (;;) {
+            const ssize_t n = ::read(fd, into, static_cast<size_t>(room));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                why = lastFailure();
+            return n;
         }
-        const ssize_t n = ::read(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const FileFailure why = lastFailure();
-            bytes.clear();
-            return why;
-        }
-        if (n == 0)
-            break;
-        done += n;
-    }
-    bytes.resize(static_cast<qsizetype>(done));
-    bytes.squeeze();
-    return {};
+    });
 }
 
 // A new file beside `target` for the bytes that replace it, without a name

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "regularfile.h"
 
+#include "readwhole.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -224,31 +226,15 @@ Contents read(const QString& path, qint64 maxBytes)
         contents.failure = {FileProblem::TooLarge, 0};
         return contents;
     }
-    QByteArray& bytes = contents.bytes;
-    bytes.resize(static_cast<qsizetype>(size + 1));
-    qint64 done = 0;
-    for (;;) {
-        if (done == bytes.size()) {
-            if (done > maxBytes) {
-                bytes.clear();
-                contents.failure = {FileProblem::TooLarge, 0};
-                return contents;
-            }
-            bytes.resize(static_cast<qsizetype>(std::min(done * 2, maxBytes + 1)));
-        }
-        const DWORD chunk = static_cast<DWORD>(std::min<qint64>(bytes.size() - done, 1 << 20));
+    contents.failure = readWhole(size, maxBytes, contents.bytes, [&h](char* into, qint64 room, FileFailure& why) -> qint64 {
+        const DWORD chunk = static_cast<DWORD>(std::min<qint64>(room, 1 << 20));
         DWORD got = 0;
-        if (!ReadFile(h.get(), bytes.data() + done, chunk, &got, nullptr)) {
-            contents.failure = lastFailure();
-            bytes.clear();
-            return contents;
+        if (!ReadFile(h.get(), into, chunk, &got, nullptr)) {
+            why = lastFailure();
+            return -1;
         }
-        if (got == 0)
-            break;
-        done += got;
-    }
-    bytes.resize(static_cast<qsizetype>(done));
-    bytes.squeeze();
+        return got;
+    });
     return contents;
 }
 
