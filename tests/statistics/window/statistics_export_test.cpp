@@ -60,13 +60,14 @@ Export::Chart chartOf(int first, int end = -1)
     return chart;
 }
 
-QByteArray contents(const QString& path)
+// Both for the POSIX-only case below.
+[[maybe_unused]] QByteArray contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("missing");
 }
 
-void write(const QString& path, const QByteArray& data)
+[[maybe_unused]] void write(const QString& path, const QByteArray& data)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
