@@ -26,20 +26,16 @@ static_assert(std::all_of(kOwnCharacters.begin(), kOwnCharacters.end(),
                           [](const OwnCharacter& o) { return o.unit >= 0x800 && (o.unit < 0xd800 || o.unit >= 0xe000); }),
               "each own character is three bytes of UTF-8");
 
-// Into `text`, whose buffer is reused unless it is shared.
-bool decodeOwn(QByteArrayView bytes, QString& text)
+// Walks bytes of ASCII and the own characters, handing each character to
+// put; false at anything else.
+template <typename Put>
+bool eachOwnCharacter(QByteArrayView bytes, Put&& put)
 {
-    // No byte makes more than one UTF-16 unit.
-    text.resize(bytes.size());
-    if (bytes.isEmpty())
-        return true;
-    auto* const out = reinterpret_cast<char16_t*>(text.data());
     const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    qsizetype k = 0;
     for (qsizetype i = 0; i < n; ++i) {
         if (in[i] < 0x80) {
-            out[k++] = in[i];
+            put(char16_t(in[i]));
             continue;
         }
         if (i + 1 == n)
@@ -51,9 +47,23 @@ bool decodeOwn(QByteArrayView bytes, QString& text)
         }
         if (!own)
             return false;
-        out[k++] = own->unit;
+        put(own->unit);
         ++i;
     }
+    return true;
+}
+
+// Into `text`, whose buffer is reused unless it is shared.
+bool decodeOwn(QByteArrayView bytes, QString& text)
+{
+    // No byte makes more than one UTF-16 unit.
+    text.resize(bytes.size());
+    if (bytes.isEmpty())
+        return true;
+    auto* const out = reinterpret_cast<char16_t*>(text.data());
+    qsizetype k = 0;
+    if (!eachOwnCharacter(bytes, [&](char16_t c) { out[k++] = c; }))
+        return false;
     text.truncate(k);
     return true;
 }
@@ -76,33 +86,24 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// The own characters' UTF-8 into `buffer`.
+// The same in UTF-8 into `buffer`.
 bool decodeOwnUtf8(QByteArrayView bytes, QByteArray& buffer)
 {
     // Two bytes make at most three.
     buffer.resize(bytes.size() / 2 * 3 + 1);
     auto* const out = reinterpret_cast<unsigned char*>(buffer.data());
-    const auto* const in = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
     qsizetype k = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (in[i] < 0x80) {
-            out[k++] = in[i];
-            continue;
+    const bool own = eachOwnCharacter(bytes, [&](char16_t c) {
+        if (c < 0x80) {
+            out[k++] = static_cast<unsigned char>(c);
+            return;
         }
-        if (i + 1 == n)
-            return false;
-        const auto own = std::find_if(kOwnCharacters.begin(), kOwnCharacters.end(), [&](const OwnCharacter& o) {
-            return o.lead == in[i] && o.trail == in[i + 1];
-        });
-        if (own == kOwnCharacters.end())
-            return false;
-        const char16_t c = own->unit;
         out[k++] = static_cast<unsigned char>(0xe0 | (c >> 12));
         out[k++] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3f));
         out[k++] = static_cast<unsigned char>(0x80 | (c & 0x3f));
-        ++i;
-    }
+    });
+    if (!own)
+        return false;
     buffer.truncate(k);
     return true;
 }
