@@ -681,30 +681,30 @@ Saver::Saver(QString path, qint64 maxBytes)
 {
 }
 
-ReadReport Saver::read(const std::function<void(const HistoryRecord&)>& onRecord, bool keepCopyAlways)
+template <typename Read>
+auto Saver::remembering(Read&& read)
 {
     // Looked at before the read: a file swapped in meanwhile is then kept at
     // the next save rather than taken for the one read.
     const RegularFile::Status status = RegularFile::probe(m_path);
-    ReadReport report = HistoryFile::read(m_path, onRecord, keepCopyAlways);
+    auto result = read();
     remember(status);
-    return report;
+    return result;
+}
+
+ReadReport Saver::read(const std::function<void(const HistoryRecord&)>& onRecord, bool keepCopyAlways)
+{
+    return remembering([&] { return HistoryFile::read(m_path, onRecord, keepCopyAlways); });
 }
 
 ReadReport Saver::readUtf8(const std::function<void(const Utf8Record&)>& onRecord, bool keepCopyAlways)
 {
-    const RegularFile::Status status = RegularFile::probe(m_path);
-    ReadReport report = HistoryFile::readUtf8(m_path, onRecord, keepCopyAlways);
-    remember(status);
-    return report;
+    return remembering([&] { return HistoryFile::readUtf8(m_path, onRecord, keepCopyAlways); });
 }
 
 RegularFile::Contents Saver::readBytes()
 {
-    const RegularFile::Status status = RegularFile::probe(m_path);
-    RegularFile::Contents contents = RegularFile::read(m_path, m_maxBytes);
-    remember(status);
-    return contents;
+    return remembering([&] { return RegularFile::read(m_path, m_maxBytes); });
 }
 
 void Saver::remember(const RegularFile::Status& status)

@@ -186,6 +186,9 @@ public:
     const QString& path() const { return m_path; }
 
 private:
+    // What read() gives, the file it read remembered.
+    template <typename Read>
+    auto remembering(Read&& read);
     void remember(const RegularFile::Status& status);
     SaveReport save(const QByteArray& bytes, Moment moment);
     SaveReport saveBytes(const QByteArray& bytes, Moment moment);
